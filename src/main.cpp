@@ -106,7 +106,9 @@ void long_tree(const char* arg) {
 
 #ifdef _WIN32
 // The argument arrives as typed: no wildcard expansion by the C runtime.
-extern "C" int _dowildcard = 0;
+extern "C" {
+int _dowildcard = 0;
+}
 #endif
 
 int main(int argc, char* argv[]) {

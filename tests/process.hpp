@@ -1,0 +1,39 @@
+// Runs a program as a separate process with exact argument bytes and
+// collects what it leaves behind: exit status, standard output and
+// standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Stdout {
+    File,          // captured into a file
+    Closed,        // descriptor 1 closed
+    FullDevice,    // /dev/full: every write fails with "no space"
+    PipeNoReader,  // a pipe whose read end is already closed
+};
+
+struct RunResult {
+    bool exited = false;  // false: ended by a signal
+    int status = -1;      // exit status, or the signal number
+    std::string out;
+    std::string err;
+};
+
+// argv[0] is the path of the program to execute. The child starts with
+// SIGPIPE at its default action, whatever this process has set.
+RunResult run_process(const std::vector<std::string>& argv, Stdout mode = Stdout::File,
+                      const std::string& work_dir = {});
+
+// A fresh, empty directory that is removed again when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};

@@ -1,0 +1,20 @@
+# Starts (ACTION=start) or stops (ACTION=stop) a persistent wine server for
+# $ENV{WINEPREFIX}, creating the prefix on first use. Output goes to files so
+# that no wine process holds on to the test runner's pipes.
+set(log $ENV{WINEPREFIX}.log)
+if(ACTION STREQUAL "start")
+  file(MAKE_DIRECTORY $ENV{WINEPREFIX})
+  execute_process(COMMAND ${WINESERVER} -p OUTPUT_FILE ${log} ERROR_FILE ${log}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "wineserver -p failed: ${rc}")
+  endif()
+  execute_process(COMMAND ${WINE} wineboot -i OUTPUT_FILE ${log}.boot ERROR_FILE ${log}.boot
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(READ ${log}.boot boot)
+    message(FATAL_ERROR "wineboot failed: ${rc}\n${boot}")
+  endif()
+elseif(ACTION STREQUAL "stop")
+  execute_process(COMMAND ${WINESERVER} -k OUTPUT_FILE ${log} ERROR_FILE ${log})
+endif()
