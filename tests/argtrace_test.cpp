@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -192,12 +193,23 @@ INSTANTIATE_TEST_SUITE_P(Stdout, OutputFault,
                              return "File";
                          });
 
-// Lengths are bytes, not characters: "é" is two bytes in UTF-8.
-// (Linux only: Windows hands the argument over in a one-byte code page.)
-TEST(ByteLength, MultiByteCharactersCountAsBytes) {
-    expect_trace({"aa\u00e9\u00e9\u00e9\u00e9"}, {"a", " a"});          // 10 bytes, 6 characters
-    expect_trace({"aa\u00e9\u00e9\u00e9-"}, {});                        // 9 bytes
-    expect_trace({"bb" + std::string(14, '-') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}, {});  // 30 bytes
+// Arguments as raw bytes. (Linux only: Windows hands the argument over in
+// its code page, turning bytes that are not UTF-8 into '?'.)
+TEST(RawBytes, HighBytesNeverMatchALetter) {
+    // 0xE1, 0xE2, 0xF8 are 'a', 'b', 'x' with the top bit set.
+    expect_trace({pad("\xE1" "aa", 10)}, {});
+    expect_trace({pad("a\xE1", 10)}, {"a"});
+    expect_trace({pad("aa\xE2", 10)}, {"a", " a"});
+    expect_trace({pad("xx\xF8", 31)}, {"x", " x"});
+    expect_trace({pad("\xFF\x80", 31)}, {});
+}
+
+// "é" is two bytes in UTF-8; the gates count bytes, not characters.
+TEST(RawBytes, MultiByteCharactersCountAsBytes) {
+    const std::string e = "\u00e9";
+    expect_trace({"aa" + e + e + e + e}, {"a", " a"});  // 10 bytes, 6 characters
+    expect_trace({"aa" + e + e + e + "-"}, {});         // 9 bytes
+    expect_trace({"bb" + std::string(14, '-') + e + e + e + e + e + e + e}, {});  // 30 bytes
 }
 
 // Windows splits its command line into arguments itself. The command line
@@ -256,7 +268,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (starts_with(arg, "--program="))
-            target.program = arg.substr(10);
+            target.program = std::filesystem::absolute(arg.substr(10)).string();  // runs from other folders too
         else if (starts_with(arg, "--emulator="))
             target.emulator.push_back(arg.substr(11));
         else if (arg == "--crlf")
