@@ -54,9 +54,9 @@ struct TraceCase {
     std::vector<std::string> lines;  // without line ends
 };
 
-// The longest argument depends on the platform, so its case is built late.
-std::vector<std::string> longest(const std::string& prefix) {
-    return {pad(prefix, target.longest_argument)};
+// The longest argument the platform passes; known only once options are read.
+std::string longest(const std::string& prefix) {
+    return pad(prefix, target.longest_argument);
 }
 
 const std::vector<TraceCase>& trace_cases() {
@@ -149,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Trace, testing::ValuesIn(trace_cases()),
                          [](const testing::TestParamInfo<TraceCase>& p) { return p.param.name; });
 
 TEST(LongestArgument, WalksTheLongTree) {
-    expect_trace(longest("xxx"), {"x", " x", "  x", "   x"});
+    expect_trace({longest("xxx")}, {"x", " x", "  x", "   x"});
 }
 
 TEST(LongestArgument, IsNotShort) {
-    expect_trace(longest("aaa"), {});
+    expect_trace({longest("aaa")}, {});
 }
 
 // A shell would expand `aa*` to the file beside it; the program must see
@@ -173,7 +173,7 @@ TEST(Wildcards, ArriveUnexpanded) {
 class OutputFault : public testing::TestWithParam<Stdout> {};
 
 TEST_P(OutputFault, StillExitsZeroSilently) {
-    for (const std::string& arg : {pad("aaa", 10), pad("xxx", 31), longest("xxx")[0]}) {
+    for (const std::string& arg : {pad("aaa", 10), pad("xxx", 31), longest("xxx")}) {
         const RunResult r = run_process(command({arg}), GetParam());
         ASSERT_TRUE(r.exited) << "ended by signal " << r.status << " at length " << arg.size();
         EXPECT_EQ(r.status, 0) << "at length " << arg.size();
