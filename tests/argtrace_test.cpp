@@ -122,8 +122,8 @@ const std::vector<TraceCase>& trace_cases() {
         // Texts with a meaning elsewhere are plain bytes here.
         {"Spaces", {"aa a a a a"}, {"a", " a"}},
         {"SpacesCountTowardsLength", {"b  b  b  b  b  b  b  b  b  b  b"}, {}},
-        {"ConversionSpecifications", {pad("aa%s%n%x%d", 20)}, {"a", " a"}},
-        {"ConversionSpecificationsLong", {pad("xx%n%s%p%c", 31)}, {"x", " x"}},
+        {"PercentSigns", {pad("aa%s%n%x%d", 20)}, {"a", " a"}},
+        {"PercentSignsLong", {pad("xx%n%s%p%c", 31)}, {"x", " x"}},
         {"Backslashes", {pad("cc\\\\\\", 10)}, {"c", " c"}},
     };
     return cases;
