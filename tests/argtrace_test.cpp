@@ -133,13 +133,24 @@ void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 
 class Trace : public testing::TestWithParam<TraceCase> {};
 
-void expect_trace(const std::vector<std::string>& args, const std::vector<std::string>& lines) {
-    const RunResult r = run_process(command(args));
+// A run that ended with status 0, printed exactly `lines` and nothing on
+// standard error.
+void expect_output(const RunResult& r, const std::vector<std::string>& lines) {
     ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected_output(lines));
     EXPECT_EQ(r.err, "");
 }
+
+void expect_trace(const std::vector<std::string>& args, const std::vector<std::string>& lines) {
+    expect_output(run_process(command(args)), lines);
+}
+
+// A folder holding a file that `aa*` would match.
+struct WildcardFolder {
+    TempDir dir;
+    WildcardFolder() { std::ofstream(dir.path() + "/aaaaaaaaaaa").put('\n'); }
+};
 
 TEST_P(Trace, PrintsExactlyTheMatchedLevels) {
     expect_trace(GetParam().args, GetParam().lines);
@@ -159,13 +170,8 @@ TEST(LongestArgument, IsNotShort) {
 // A shell would expand `aa*` to the file beside it; the program must see
 // the three bytes it was given.
 TEST(Wildcards, ArriveUnexpanded) {
-    TempDir dir;
-    std::ofstream(dir.path() + "/aaaaaaaaaaa").put('\n');
-    const RunResult r = run_process(command({"aa*"}), Stdout::File, dir.path());
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    WildcardFolder folder;
+    expect_output(run_process(command({"aa*"}), Stdout::File, folder.dir.path()), {});
 }
 
 // Output that cannot be written must not change the exit status or put
@@ -233,17 +239,12 @@ std::string windows_path(std::string path) {
 }
 
 TEST_P(WindowsCommandLine, SplitsAsWindowsDoes) {
-    TempDir dir;
-    std::ofstream(dir.path() + "/aaaaaaaaaaa").put('\n');
-    std::ofstream(dir.path() + "/run.bat", std::ios::binary)
+    WildcardFolder folder;
+    std::ofstream(folder.dir.path() + "/run.bat", std::ios::binary)
         << "@\"" << windows_path(target.program) << "\" " << GetParam().arguments << "\r\n";
     std::vector<std::string> argv = target.emulator;
     argv.insert(argv.end(), {"cmd", "/c", "run.bat"});
-    const RunResult r = run_process(argv, Stdout::File, dir.path());
-    ASSERT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, expected_output(GetParam().lines));
-    EXPECT_EQ(r.err, "");
+    expect_output(run_process(argv, Stdout::File, folder.dir.path()), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
