@@ -1,9 +1,11 @@
 // argtrace: print the path that one argument takes through two fixed
 // decision trees, picked by the argument's length in bytes.
 
-#include <csignal>
-#include <cstdio>
-#include <cstring>
+// The C library's own headers: the program needs nothing of C++'s library,
+// and so builds against any C library, musl included.
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -34,12 +36,12 @@ constexpr char kLongW4[] = "   w\n";
 constexpr char kLongX4[] = "   x\n";
 constexpr char kLongZ4[] = "   z\n";
 
-constexpr std::size_t kMinLength = 10;
-constexpr std::size_t kShortBelow = 30;   // short tree: 10..29 bytes
-constexpr std::size_t kLongAbove = 30;    // long tree: 31 bytes and more
+constexpr size_t kMinLength = 10;
+constexpr size_t kShortBelow = 30;   // short tree: 10..29 bytes
+constexpr size_t kLongAbove = 30;    // long tree: 31 bytes and more
 
 void print(const char* line) {
-    (void)std::fputs(line, stdout);  // a failed write changes nothing
+    (void)fputs(line, stdout);  // a failed write changes nothing
 }
 
 // Level 4: the second character repeated as the level-3 letter.
@@ -115,12 +117,12 @@ int main(int argc, char* argv[]) {
 #ifdef SIGPIPE
     // A reader that has gone away must not end the run with a signal:
     // the exit status is 0 whether or not the output could be written.
-    (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
 #endif
     if (argc != 2)
         return 0;
     const char* arg = argv[1];
-    const std::size_t length = std::strlen(arg);
+    const size_t length = strlen(arg);
     if (length < kMinLength)
         return 0;
     if (length < kShortBelow)

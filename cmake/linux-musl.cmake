@@ -1,0 +1,21 @@
+# Linux on x86-64 against musl, the C library of Debian's musl-tools, linked
+# statically: a run then costs about what the smallest static process costs.
+#
+# The compiler is the system's g++ with musl's specs file, which puts musl's
+# headers and libraries in place of glibc's. libstdc++'s headers do not come
+# along (they are written for glibc), so the program includes the C library's
+# own headers; it uses nothing of libstdc++ at run time, and the static link
+# takes nothing from it.
+#
+# Without musl-tools this file changes nothing and the build uses glibc; under
+# CI, where the release program must be the musl one, that is an error.
+set(ARGTRACE_MUSL_SPECS /usr/lib/x86_64-linux-musl/musl-gcc.specs)
+if(EXISTS ${ARGTRACE_MUSL_SPECS})
+  set(CMAKE_CXX_FLAGS_INIT "-specs=${ARGTRACE_MUSL_SPECS}")
+  set(ARGTRACE_LIBC musl)
+elseif("$ENV{CI}" STREQUAL "true")
+  message(FATAL_ERROR "${ARGTRACE_MUSL_SPECS} not found: apt-get install musl-tools")
+else()
+  message(STATUS "musl not found, building against glibc (apt-get install musl-tools for musl)")
+  set(ARGTRACE_LIBC glibc)
+endif()
