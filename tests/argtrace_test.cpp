@@ -1,11 +1,12 @@
 // Runs the built argtrace as its users meet it: a separate process, exact
 // argument bytes, standard output compared byte for byte.
 //
-//   argtrace_test --program=PATH [--emulator=CMD]... [--crlf] [--longest-argument=N]
+//   argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... [--crlf]
+//                 [--longest-argument=N]
 //
 // --emulator runs PATH under another program (wine for the Windows build),
-// --crlf expects Windows line ends, --longest-argument is the largest single
-// argument the platform passes.
+// --env sets a variable for the emulator, --crlf expects Windows line ends,
+// --longest-argument is the largest single argument the platform passes.
 
 #include "process.hpp"
 
@@ -159,6 +160,16 @@ TEST_P(Trace, PrintsExactlyTheMatchedLevels) {
 INSTANTIATE_TEST_SUITE_P(Cases, Trace, testing::ValuesIn(trace_cases()),
                          [](const testing::TestParamInfo<TraceCase>& p) { return p.param.name; });
 
+// Lengths beyond what fits in 16 bits, each cut to 16 bits landing on a gate
+// (Linux only: Windows caps a command line at 32767 characters).
+INSTANTIATE_TEST_SUITE_P(
+    BeyondWindowsLimit, Trace,
+    testing::Values(TraceCase{"Length65541IsNotFive", {pad("xxx", 65536 + 5)}, {"x", " x", "  x", "   x"}},
+                    TraceCase{"Length65546IsNotTen", {pad("aaa", 65536 + 10)}, {}},
+                    TraceCase{"Length65565IsNotTwentyNine", {pad("bb", 65536 + 29)}, {}},
+                    TraceCase{"Length65566IsNotThirty", {pad("xxx", 65536 + 30)}, {"x", " x", "  x", "   x"}}),
+    [](const testing::TestParamInfo<TraceCase>& p) { return p.param.name; });
+
 TEST(LongestArgument, WalksTheLongTree) {
     expect_trace({longest("xxx")}, {"x", " x", "  x", "   x"});
 }
@@ -203,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Stdout, OutputFault,
 // its code page, turning bytes that are not UTF-8 into '?'.)
 TEST(RawBytes, HighBytesNeverMatchALetter) {
     // 0xE1, 0xE2, 0xF8 are 'a', 'b', 'x' with the top bit set.
-    expect_trace({pad("\xE1" "aa", 10)}, {});
+    expect_trace({pad(std::string("\xE1") + "aa", 10)}, {});
     expect_trace({pad("a\xE1", 10)}, {"a"});
     expect_trace({pad("aa\xE2", 10)}, {"a", " a"});
     expect_trace({pad("xx\xF8", 31)}, {"x", " x"});
@@ -272,6 +283,8 @@ int main(int argc, char** argv) {
             target.program = std::filesystem::absolute(arg.substr(10)).string();  // runs from other folders too
         else if (starts_with(arg, "--emulator="))
             target.emulator.push_back(arg.substr(11));
+        else if (starts_with(arg, "--env="))
+            putenv(argv[i] + 6);
         else if (arg == "--crlf")
             target.line_end = "\r\n";
         else if (starts_with(arg, "--longest-argument="))
@@ -281,8 +294,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (target.program.empty()) {
-        std::fprintf(stderr, "usage: argtrace_test --program=PATH [--emulator=CMD]... [--crlf] [--longest-argument=N]\n");
+    if (target.program.empty() && !GTEST_FLAG_GET(list_tests)) {
+        std::fprintf(stderr,
+                     "usage: argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... "
+                     "[--crlf] [--longest-argument=N]\n");
         return 2;
     }
     return RUN_ALL_TESTS();

@@ -1,7 +1,6 @@
-# Reports the Windows tests as skipped for want of tools; under CI, where
-# every test must run, as a failure.
+# Stands in for tests that cannot run here for want of tools: reported as
+# skipped with the reason, or under CI, where every test must run, as failed.
 if("$ENV{CI}" STREQUAL "true")
-  message(FATAL_ERROR "Windows tests cannot run, missing: ${MISSING}")
+  message(FATAL_ERROR "cannot run: ${REASON}")
 endif()
-message("SKIPPED: Windows tests need MinGW-w64 and wine64, missing: ${MISSING} "
-        "(apt-get install g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64)")
+message("SKIPPED: ${REASON}")
