@@ -1,11 +1,13 @@
 // argtrace: print the path that one argument takes through two fixed
 // decision trees, picked by the argument's length in bytes.
 
-// The C library's own headers: the program needs nothing of C++'s library,
-// and so builds against any C library, musl included.
+// The C library's own headers, not their C++ wrappers: the program needs
+// nothing of C++'s library, and so builds against any C library, musl too.
+// NOLINTBEGIN(modernize-deprecated-headers)
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+// NOLINTEND(modernize-deprecated-headers)
 
 namespace {
 
@@ -37,8 +39,8 @@ constexpr char kLongX4[] = "   x\n";
 constexpr char kLongZ4[] = "   z\n";
 
 constexpr size_t kMinLength = 10;
-constexpr size_t kShortBelow = 30;   // short tree: 10..29 bytes
-constexpr size_t kLongAbove = 30;    // long tree: 31 bytes and more
+constexpr size_t kShortBelow = 30;  // short tree: 10..29 bytes
+constexpr size_t kLongAbove = 30;   // long tree: 31 bytes and more
 
 void print(const char* line) {
     (void)fputs(line, stdout);  // a failed write changes nothing

@@ -125,12 +125,20 @@ const std::vector<TraceCase>& trace_cases() {
         {"SpacesCountTowardsLength", {"b  b  b  b  b  b  b  b  b  b  b"}, {}},
         {"PercentSigns", {pad("aa%s%n%x%d", 20)}, {"a", " a"}},
         {"PercentSignsLong", {pad("xx%n%s%p%c", 31)}, {"x", " x"}},
-        {"Backslashes", {pad("cc\\\\\\", 10)}, {"c", " c"}},
+        {"Backslashes", {pad(R"(cc\\\)", 10)}, {"c", " c"}},
     };
     return cases;
 }
 
-void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TraceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Names each case of a table by its `name`.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
 
 class Trace : public testing::TestWithParam<TraceCase> {};
 
@@ -157,18 +165,18 @@ TEST_P(Trace, PrintsExactlyTheMatchedLevels) {
     expect_trace(GetParam().args, GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Trace, testing::ValuesIn(trace_cases()),
-                         [](const testing::TestParamInfo<TraceCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Trace, testing::ValuesIn(trace_cases()), case_name<TraceCase>);
 
 // Lengths beyond what fits in 16 bits, each cut to 16 bits landing on a gate
 // (Linux only: Windows caps a command line at 32767 characters).
 INSTANTIATE_TEST_SUITE_P(
     BeyondWindowsLimit, Trace,
-    testing::Values(TraceCase{"Length65541IsNotFive", {pad("xxx", 65536 + 5)}, {"x", " x", "  x", "   x"}},
-                    TraceCase{"Length65546IsNotTen", {pad("aaa", 65536 + 10)}, {}},
-                    TraceCase{"Length65565IsNotTwentyNine", {pad("bb", 65536 + 29)}, {}},
-                    TraceCase{"Length65566IsNotThirty", {pad("xxx", 65536 + 30)}, {"x", " x", "  x", "   x"}}),
-    [](const testing::TestParamInfo<TraceCase>& p) { return p.param.name; });
+    testing::Values(
+        TraceCase{"Length65541IsNotFive", {pad("xxx", 65536 + 5)}, {"x", " x", "  x", "   x"}},
+        TraceCase{"Length65546IsNotTen", {pad("aaa", 65536 + 10)}, {}},
+        TraceCase{"Length65565IsNotTwentyNine", {pad("bb", 65536 + 29)}, {}},
+        TraceCase{"Length65566IsNotThirty", {pad("xxx", 65536 + 30)}, {"x", " x", "  x", "   x"}}),
+    case_name<TraceCase>);
 
 TEST(LongestArgument, WalksTheLongTree) {
     expect_trace({longest("xxx")}, {"x", " x", "  x", "   x"});
@@ -202,10 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Stdout, OutputFault,
                          testing::Values(Stdout::PipeNoReader, Stdout::Closed, Stdout::FullDevice),
                          [](const testing::TestParamInfo<Stdout>& p) -> std::string {
                              switch (p.param) {
-                             case Stdout::PipeNoReader: return "PipeWithNoReader";
-                             case Stdout::Closed: return "Closed";
-                             case Stdout::FullDevice: return "FullDevice";
-                             case Stdout::File: break;
+                             case Stdout::PipeNoReader:
+                                 return "PipeWithNoReader";
+                             case Stdout::Closed:
+                                 return "Closed";
+                             case Stdout::FullDevice:
+                                 return "FullDevice";
+                             case Stdout::File:
+                                 break;
                              }
                              return "File";
                          });
@@ -238,7 +250,9 @@ struct CommandLineCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.arguments; }
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.arguments;
+}
 
 class WindowsCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
@@ -260,14 +274,14 @@ TEST_P(WindowsCommandLine, SplitsAsWindowsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Quoting, WindowsCommandLine,
-    testing::Values(
-        CommandLineCase{"QuotedSpacesMakeOneArgument", "\"aa aaaaaaa\"", {"a", " a"}},
-        CommandLineCase{"UnquotedSpacesSeparate", "aa aaaaaaaaaa", {}},
-        CommandLineCase{"QuotesAreRemoved", "\"aaa\"aaaaaaa", {"a", " a", "  a", "   a"}},
-        CommandLineCase{"QuotesDoNotCountAsBytes", "aa\"a\"aaaaaa", {}},  // 9 bytes
-        CommandLineCase{"QuotedTabIsAByte", "\"bb\tbbbbbbb\"", {"b", " b"}},
-        CommandLineCase{"WildcardNotExpanded", "aa*", {}}),
-    [](const testing::TestParamInfo<CommandLineCase>& p) { return p.param.name; });
+    testing::Values(CommandLineCase{"QuotedSpacesMakeOneArgument", "\"aa aaaaaaa\"", {"a", " a"}},
+                    CommandLineCase{"UnquotedSpacesSeparate", "aa aaaaaaaaaa", {}},
+                    CommandLineCase{
+                        "QuotesAreRemoved", "\"aaa\"aaaaaaa", {"a", " a", "  a", "   a"}},
+                    CommandLineCase{"QuotesDoNotCountAsBytes", "aa\"a\"aaaaaa", {}},  // 9 bytes
+                    CommandLineCase{"QuotedTabIsAByte", "\"bb\tbbbbbbb\"", {"b", " b"}},
+                    CommandLineCase{"WildcardNotExpanded", "aa*", {}}),
+    case_name<CommandLineCase>);
 
 bool starts_with(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
@@ -280,7 +294,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (starts_with(arg, "--program="))
-            target.program = std::filesystem::absolute(arg.substr(10)).string();  // runs from other folders too
+            target.program =
+                std::filesystem::absolute(arg.substr(10)).string();  // runs from other folders too
         else if (starts_with(arg, "--emulator="))
             target.emulator.push_back(arg.substr(11));
         else if (starts_with(arg, "--env="))
@@ -290,14 +305,15 @@ int main(int argc, char** argv) {
         else if (starts_with(arg, "--longest-argument="))
             target.longest_argument = std::stoul(arg.substr(19));
         else {
-            std::fprintf(stderr, "argtrace_test: unknown option %s\n", arg.c_str());
+            (void)std::fprintf(stderr, "argtrace_test: unknown option %s\n", arg.c_str());
             return 2;
         }
     }
     if (target.program.empty() && !GTEST_FLAG_GET(list_tests)) {
-        std::fprintf(stderr,
-                     "usage: argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... "
-                     "[--crlf] [--longest-argument=N]\n");
+        (void)std::fprintf(
+            stderr,
+            "usage: argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... "
+            "[--crlf] [--longest-argument=N]\n");
         return 2;
     }
     return RUN_ALL_TESTS();

@@ -35,7 +35,8 @@ void move_fd(int from, int to) {
 }  // namespace
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "argtrace-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "argtrace-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         fail("mkdtemp");
     path_ = pattern;
@@ -46,7 +47,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-RunResult run_process(const std::vector<std::string>& argv, Stdout mode, const std::string& work_dir) {
+RunResult run_process(const std::vector<std::string>& argv, Stdout mode,
+                      const std::string& work_dir) {
     TempDir capture;
     const std::string out_path = capture.path() + "/stdout";
     const std::string err_path = capture.path() + "/stderr";
@@ -78,16 +80,17 @@ RunResult run_process(const std::vector<std::string>& argv, Stdout mode, const s
         fail("open");
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);  // nothing of ours may be written twice
     const pid_t pid = fork();
     if (pid < 0)
         fail("fork");
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        (void)signal(SIGPIPE, SIG_DFL);
         if (!work_dir.empty() && chdir(work_dir.c_str()) != 0)
             _exit(126);
         // Park the descriptors above 2 first so that none overwrites another.
