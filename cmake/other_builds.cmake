@@ -1,0 +1,13 @@
+# argtrace_add_build(NAME TOOLCHAIN): builds this project's release program
+# again with cmake/TOOLCHAIN.cmake into ${CMAKE_BINARY_DIR}/NAME, as the
+# external project argtrace_NAME; the tests and the packages use it.
+include(ExternalProject)
+function(argtrace_add_build name toolchain)
+  ExternalProject_Add(argtrace_${name}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake
+               -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DARGTRACE_BENCH=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+endfunction()

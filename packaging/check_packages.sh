@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Checks the release packages in DIR as a user gets them: the checksums, then
+# each package unpacked or installed and run. Installs and removes the Debian
+# package, so it needs root. Usage: packaging/check_packages.sh DIR
+#
+# The Windows programs run under wine: the 64-bit one with the system's
+# loader, the 32-bit one with the loader tests/setup-wine32.sh sets up
+# (ARGTRACE_WINE32_DIR, default /opt/argtrace-wine32), in $WINEPREFIX when
+# set, else in a new prefix.
+set -euo pipefail
+
+dir=$(realpath "$1")
+wine32_dir=${ARGTRACE_WINE32_DIR:-/opt/argtrace-wine32}
+fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# expect LINE_END COMMAND...: runs COMMAND on a 4-line argument and compares
+# its output byte for byte, and its status.
+argument=xxx----------------------------
+expect() {
+  local line_end=$1 expected status=0
+  shift
+  expected=$(printf "x$line_end x$line_end  x$line_end   x$line_end" | od -c)
+  "$@" "$argument" >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || fail "$* exited $status"
+  [[ $(od -c <"$work/out") == "$expected" ]] || fail "$* printed: $(od -c <"$work/out")"
+  [[ ! -s $work/err ]] || fail "$* wrote to standard error: $(cat "$work/err")"
+  echo "ran: $*"
+}
+
+cd "$dir"
+sha256sum -c SHA256SUMS
+version=$(sed -n 's/^[0-9a-f]*  argtrace_\(.*\)_amd64\.deb$/\1/p' SHA256SUMS)
+[[ -n $version ]] || fail "no Debian package in SHA256SUMS"
+
+echo "== argtrace-$version-linux-x86_64.tar.gz"
+tar -xzf "argtrace-$version-linux-x86_64.tar.gz" -C "$work"
+top=$work/argtrace-$version-linux-x86_64
+expect '\n' "$top/bin/argtrace"
+[[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
+  fail "the tarball lacks the manual page or the licence"
+
+echo "== the Windows zips"
+export WINEDEBUG=-all
+if [[ -z ${WINEPREFIX:-} ]]; then
+  export WINEPREFIX=$work/wineprefix
+  "$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
+    fail "wineboot: $(cat "$work/wineboot.log")"
+fi
+for arch in x86 x64; do
+  unzip -q "argtrace-$version-windows-$arch.zip" -d "$work"
+  folder=$work/argtrace-$version-windows-$arch
+  for text in README.txt LICENSE.txt; do
+    [[ $(grep -c $'\r$' "$folder/$text") == $(wc -l <"$folder/$text") ]] ||
+      fail "$text in the $arch zip does not end its lines in CR LF"
+  done
+done
+expect '\r\n' wine "$work/argtrace-$version-windows-x64/argtrace.exe"
+expect '\r\n' "$wine32_dir/lib/wine/wine" "$work/argtrace-$version-windows-x86/argtrace.exe"
+
+echo "== argtrace_${version}_amd64.deb"
+lintian --fail-on error,warning --display-level '>=warning' "argtrace_${version}_amd64.deb"
+apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
+  fail "apt-get install: $(cat "$work/apt.log")"
+installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
+expect '\n' argtrace
+page=$(man -w argtrace) || fail "man -w argtrace finds no page"
+echo "installed: $installed, $page"
+apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
+hash -r
+! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
+echo "check_packages: all packages pass"

@@ -1,0 +1,22 @@
+# Runs CPack in the Linux build BUILD and in the Windows builds inside it,
+# gathers the packages in OUT and writes SHA256SUMS over them, as
+# `sha256sum -c` reads it.
+file(REMOVE_RECURSE ${OUT})
+foreach(build IN ITEMS ${BUILD}/windows-i686 ${BUILD}/windows-x86_64 ${BUILD})
+  set(work ${build}/cpack)
+  file(REMOVE_RECURSE ${work})
+  execute_process(COMMAND ${CPACK} --config ${build}/CPackConfig.cmake -B ${work}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(GLOB made ${work}/*.zip ${work}/*.tar.gz ${work}/*.deb)
+  file(COPY ${made} DESTINATION ${OUT})
+endforeach()
+
+file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
+list(SORT packages)
+set(sums)
+foreach(package IN LISTS packages)
+  file(SHA256 ${OUT}/${package} hash)
+  string(APPEND sums "${hash}  ${package}\n")
+endforeach()
+file(WRITE ${OUT}/SHA256SUMS "${sums}")
+message(STATUS "Packages in ${OUT}:\n${sums}")
