@@ -21,7 +21,7 @@ four_lines=$(pad xxx 31)
 longest=$(pad xxx 131071)
 
 references=("empty program" "$empty")
-[[ -z $glibc_empty ]] || references+=("empty program, glibc" "$glibc_empty")
+[[ -z $glibc_empty ]] || references+=("empty program (glibc)" "$glibc_empty")
 
 echo "Executable size"
 for ((i = 0; i < ${#references[@]}; i += 2)); do
@@ -75,11 +75,17 @@ if command -v hyperfine >/dev/null; then
   for ((i = 0; i < ${#references[@]}; i += 2)); do
     commands+=(-n "${references[i]}" "$(printf '%q' "${references[i + 1]}")")
   done
-  commands+=(-n "argtrace, 4-line run" "$(printf '%q %q' "$argtrace" "$four_lines")")
-  hyperfine -N --style basic --warmup 100 --runs "$runs" \
-    --export-markdown "$out/startup.md" --export-json "$out/startup.json" "${commands[@]}"
+  commands+=(-n "argtrace (4-line run)" "$(printf '%q %q' "$argtrace" "$four_lines")")
+  hyperfine -N --style basic --warmup 300 --runs "$runs" --export-markdown "$out/startup.md" \
+    --export-json "$out/startup.json" --export-csv "$out/startup.csv" "${commands[@]}"
   echo
   cat "$out/startup.md"
+  echo
+  echo "Wall time per run in microseconds (hyperfine's figures in full)"
+  awk -F, 'NR == 1 { next }
+           NR == 2 { floor = $4 }
+           { printf "  %-44s median %6.1f  mean %6.1f ± %5.1f  %5.3fx\n",
+                    $1, $4 * 1e6, $2 * 1e6, $3 * 1e6, $4 / floor }' "$out/startup.csv"
 else
   echo "  hyperfine not found: apt-get install hyperfine"
 fi
