@@ -36,10 +36,11 @@ if command -v valgrind >/dev/null; then
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
       sed -n 's/.*Collected : //p'
   }
-  floor=$(instructions "$empty")
+  floor=  # the first row's count: the empty program's
   row() { # NAME COMMAND...
     local n
     n=$(instructions "${@:2}")
+    floor=${floor:-$n}
     printf '  %-44s %10d  %5.3fx\n' "$1" "$n" "$(awk -v n="$n" -v f="$floor" 'BEGIN { print n / f }')"
   }
   for ((i = 0; i < ${#references[@]}; i += 2)); do
