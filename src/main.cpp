@@ -4,39 +4,19 @@
 // The C library's own headers, not their C++ wrappers: the program needs
 // nothing of C++'s library, and so builds against any C library, musl too.
 // NOLINTBEGIN(modernize-deprecated-headers)
-#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <sys/stat.h>
+#endif
 // NOLINTEND(modernize-deprecated-headers)
 
 namespace {
-
-// Trace lines: one space of indent per level below the first.
-constexpr char kShortA1[] = "a\n";
-constexpr char kShortB1[] = "b\n";
-constexpr char kShortC1[] = "c\n";
-constexpr char kShortA2[] = " a\n";
-constexpr char kShortB2[] = " b\n";
-constexpr char kShortC2[] = " c\n";
-constexpr char kShortA3[] = "  a\n";
-constexpr char kShortB3[] = "  b\n";
-constexpr char kShortC3[] = "  c\n";
-constexpr char kShortA4[] = "   a\n";
-constexpr char kShortB4[] = "   b\n";
-constexpr char kShortC4[] = "   c\n";
-
-constexpr char kLongR1[] = "r\n";
-constexpr char kLongT1[] = "t\n";
-constexpr char kLongX1[] = "x\n";
-constexpr char kLongR2[] = " r\n";
-constexpr char kLongT2[] = " t\n";
-constexpr char kLongX2[] = " x\n";
-constexpr char kLongW3[] = "  w\n";
-constexpr char kLongX3[] = "  x\n";
-constexpr char kLongZ3[] = "  z\n";
-constexpr char kLongW4[] = "   w\n";
-constexpr char kLongX4[] = "   x\n";
-constexpr char kLongZ4[] = "   z\n";
 
 constexpr size_t kMinLength = 10;
 constexpr size_t kShortBelow = 30;  // short tree: 10..29 bytes
@@ -46,81 +26,63 @@ void print(const char* line) {
     (void)fputs(line, stdout);  // a failed write changes nothing
 }
 
-// Level 4: the second character repeated as the level-3 letter.
-void level4(const char* arg, char letter, const char* line) {
-    if (arg[1] == letter)
-        print(line);
-}
+// A line is printed as soon as its level matches; the first miss ends the
+// walk. Level 4 repeats the level-3 letter when the second character is
+// that letter too: the second character already equals the level-1 letter,
+// so only "  a" (short tree) and "  x" (long tree) can go on to level 4.
 
 void short_tree(const char* arg) {
     if (arg[0] == 'a') {
-        print(kShortA1);
+        print("a\n");
         if (arg[1] == 'a') {
-            print(kShortA2);
+            print(" a\n");
             if (arg[2] == 'a') {
-                print(kShortA3);
-                level4(arg, 'a', kShortA4);
+                print("  a\n");
+                print("   a\n");
             } else if (arg[2] == 'b') {
-                print(kShortB3);
-                level4(arg, 'b', kShortB4);
+                print("  b\n");
             } else if (arg[2] == 'c') {
-                print(kShortC3);
-                level4(arg, 'c', kShortC4);
+                print("  c\n");
             }
         }
     } else if (arg[0] == 'b') {
-        print(kShortB1);
+        print("b\n");
         if (arg[1] == 'b')
-            print(kShortB2);
+            print(" b\n");
     } else if (arg[0] == 'c') {
-        print(kShortC1);
+        print("c\n");
         if (arg[1] == 'c')
-            print(kShortC2);
+            print(" c\n");
     }
 }
 
 void long_tree(const char* arg) {
     if (arg[0] == 'r') {
-        print(kLongR1);
+        print("r\n");
         if (arg[1] == 'r')
-            print(kLongR2);
+            print(" r\n");
     } else if (arg[0] == 't') {
-        print(kLongT1);
+        print("t\n");
         if (arg[1] == 't')
-            print(kLongT2);
+            print(" t\n");
     } else if (arg[0] == 'x') {
-        print(kLongX1);
+        print("x\n");
         if (arg[1] == 'x') {
-            print(kLongX2);
+            print(" x\n");
             if (arg[2] == 'w') {
-                print(kLongW3);
-                level4(arg, 'w', kLongW4);
+                print("  w\n");
             } else if (arg[2] == 'x') {
-                print(kLongX3);
-                level4(arg, 'x', kLongX4);
+                print("  x\n");
+                print("   x\n");
             } else if (arg[2] == 'z') {
-                print(kLongZ3);
-                level4(arg, 'z', kLongZ4);
+                print("  z\n");
             }
         }
     }
 }
 
-}  // namespace
-
-#ifdef _WIN32
-// The argument arrives as typed: no wildcard expansion by the C runtime.
-extern "C" {
-int _dowildcard = 0;
-}
-#endif
-
-int main(int argc, char* argv[]) {
-#ifdef SIGPIPE
-    // A reader that has gone away must not end the run with a signal:
-    // the exit status is 0 whether or not the output could be written.
-    (void)signal(SIGPIPE, SIG_IGN);
-#endif
+// The whole behaviour: every path returns 0.
+int trace(int argc, char* argv[]) {
     if (argc != 2)
         return 0;
     const char* arg = argv[1];
@@ -133,3 +95,51 @@ int main(int argc, char* argv[]) {
         long_tree(arg);
     return 0;
 }
+
+// To a terminal or another character device each line goes out as it is
+// printed; to a file or a pipe all lines go out in one write at exit, so
+// that runs sharing one pipe never interleave their lines.
+void buffer_stdout() {
+#ifdef _WIN32
+    // The C runtime writes each call to a character device at once; its
+    // line buffering would hold console lines back.
+    if (!_isatty(_fileno(stdout)))
+        (void)setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+#else
+    struct stat st {};
+    const bool device = fstat(fileno(stdout), &st) == 0 && S_ISCHR(st.st_mode);
+    (void)setvbuf(stdout, nullptr, device ? _IOLBF : _IOFBF, BUFSIZ);
+#endif
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// The argument arrives as typed: no wildcard expansion by the C runtime.
+extern "C" {
+int _dowildcard = 0;
+}
+
+// Windows passes the command line as UTF-16. The argument is measured and
+// compared as UTF-8, the same bytes the same text has on Linux; no code page
+// gets to turn "ａ" into "a" or a full-width quote into a real one. An unpaired
+// surrogate becomes U+FFFD. A command line holds at most 32,767 UTF-16 units,
+// and each becomes at most 3 bytes, so the buffer always suffices.
+int wmain(int argc, wchar_t* wargv[]) {
+    buffer_stdout();
+    static char arg[3 * 32767 + 1];
+    char* argv[] = {nullptr, arg, nullptr};
+    if (argc == 2 && WideCharToMultiByte(CP_UTF8, 0, wargv[1], -1, arg,
+                                         static_cast<int>(sizeof arg), nullptr, nullptr) == 0)
+        return 0;  // cannot happen; printing nothing is the safe way out
+    return trace(argc, argv);
+}
+#else
+int main(int argc, char* argv[]) {
+    // A reader that has gone away must not end the run with a signal:
+    // the exit status is 0 whether or not the output could be written.
+    (void)signal(SIGPIPE, SIG_IGN);
+    buffer_stdout();
+    return trace(argc, argv);
+}
+#endif

@@ -2,11 +2,14 @@
 // argument bytes, standard output compared byte for byte.
 //
 //   argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... [--crlf]
-//                 [--longest-argument=N]
+//                 [--longest-argument=N] [--strace=PATH]
 //
 // --emulator runs PATH under another program (wine for the Windows build),
-// --env sets a variable for the emulator, --crlf expects Windows line ends,
-// --longest-argument is the largest single argument the platform passes.
+// --crlf expects Windows line ends, --longest-argument is the largest single
+// argument the platform passes, --strace is the strace that counts writes.
+// --env sets a variable for the emulator: the wine prefix and locale reach
+// the cases this way because CTest cannot hand one test list-valued
+// properties through gtest_discover_tests.
 
 #include "process.hpp"
 
@@ -15,7 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,6 +30,7 @@ struct Target {
     std::vector<std::string> emulator;
     std::string line_end = "\n";
     std::size_t longest_argument = 131071;  // Linux: 32 pages less the zero byte
+    std::string strace;
 };
 Target target;
 
@@ -46,6 +52,18 @@ std::string expected_output(const std::vector<std::string>& lines) {
 std::string pad(const std::string& prefix, std::size_t length) {
     std::string s = prefix;
     s.resize(length, '-');
+    return s;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// `text` `count` times over.
+std::string repeat(const std::string& text, std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i)
+        s += text;
     return s;
 }
 
@@ -82,31 +100,31 @@ const std::vector<TraceCase>& trace_cases() {
         {"Large", {pad("ttt", 5000)}, {"t", " t"}},
 
         // Short tree.
-        {"ShortA_SecondMisses", {pad("ab", 10)}, {"a"}},
-        {"ShortA_ThirdA", {pad("aaa", 10)}, {"a", " a", "  a", "   a"}},
-        {"ShortA_ThirdB", {pad("aab", 10)}, {"a", " a", "  b"}},
-        {"ShortA_ThirdC", {pad("aac", 29)}, {"a", " a", "  c"}},
-        {"ShortA_ThirdMisses", {pad("aad", 10)}, {"a", " a"}},
-        {"ShortA_FourthIgnored", {pad("aaab", 10)}, {"a", " a", "  a", "   a"}},
+        {"ShortASecondMisses", {pad("ab", 10)}, {"a"}},
+        {"ShortAThirdA", {pad("aaa", 10)}, {"a", " a", "  a", "   a"}},
+        {"ShortAThirdB", {pad("aab", 10)}, {"a", " a", "  b"}},
+        {"ShortAThirdC", {pad("aac", 29)}, {"a", " a", "  c"}},
+        {"ShortAThirdMisses", {pad("aad", 10)}, {"a", " a"}},
+        {"ShortAFourthIgnored", {pad("aaab", 10)}, {"a", " a", "  a", "   a"}},
         {"ShortB", {pad("bb", 10)}, {"b", " b"}},
-        {"ShortB_SecondMisses", {pad("ba", 10)}, {"b"}},
-        {"ShortB_NoThirdLevel", {pad("bbb", 10)}, {"b", " b"}},
+        {"ShortBSecondMisses", {pad("ba", 10)}, {"b"}},
+        {"ShortBNoThirdLevel", {pad("bbb", 10)}, {"b", " b"}},
         {"ShortC", {pad("cc", 10)}, {"c", " c"}},
-        {"ShortC_SecondMisses", {pad("cb", 10)}, {"c"}},
-        {"ShortC_NoThirdLevel", {pad("cca", 29)}, {"c", " c"}},
+        {"ShortCSecondMisses", {pad("cb", 10)}, {"c"}},
+        {"ShortCNoThirdLevel", {pad("cca", 29)}, {"c", " c"}},
         {"ShortUnknownFirst", {pad("dd", 10)}, {}},
 
         // Long tree.
-        {"LongR_SecondMisses", {pad("rt", 31)}, {"r"}},
-        {"LongR_NoThirdLevel", {pad("rrx", 31)}, {"r", " r"}},
+        {"LongRSecondMisses", {pad("rt", 31)}, {"r"}},
+        {"LongRNoThirdLevel", {pad("rrx", 31)}, {"r", " r"}},
         {"LongT", {pad("tt", 31)}, {"t", " t"}},
-        {"LongT_SecondMisses", {pad("tr", 31)}, {"t"}},
-        {"LongT_NoThirdLevel", {pad("ttx", 40)}, {"t", " t"}},
-        {"LongX_SecondMisses", {pad("xw", 31)}, {"x"}},
-        {"LongX_ThirdW", {pad("xxw", 31)}, {"x", " x", "  w"}},
-        {"LongX_ThirdX", {pad("xxx", 31)}, {"x", " x", "  x", "   x"}},
-        {"LongX_ThirdZ", {pad("xxz", 31)}, {"x", " x", "  z"}},
-        {"LongX_ThirdMisses", {pad("xxy", 31)}, {"x", " x"}},
+        {"LongTSecondMisses", {pad("tr", 31)}, {"t"}},
+        {"LongTNoThirdLevel", {pad("ttx", 40)}, {"t", " t"}},
+        {"LongXSecondMisses", {pad("xw", 31)}, {"x"}},
+        {"LongXThirdW", {pad("xxw", 31)}, {"x", " x", "  w"}},
+        {"LongXThirdX", {pad("xxx", 31)}, {"x", " x", "  x", "   x"}},
+        {"LongXThirdZ", {pad("xxz", 31)}, {"x", " x", "  z"}},
+        {"LongXThirdMisses", {pad("xxy", 31)}, {"x", " x"}},
         {"LongUnknownFirst", {pad("ww", 31)}, {}},
 
         // Exact, case-sensitive byte comparisons.
@@ -114,11 +132,6 @@ const std::vector<TraceCase>& trace_cases() {
         {"UpperCaseLong", {pad("XXX", 31)}, {}},
         {"UpperCaseSecond", {pad("aA", 10)}, {"a"}},
         {"UpperCaseThird", {pad("xxX", 31)}, {"x", " x"}},
-        // Letters with accents: bytes above 0x7F on Linux (UTF-8) and on
-        // Windows (its code page) alike, and never equal to a plain letter.
-        {"AccentedFirst", {pad("\u00e1aa", 12)}, {}},
-        {"AccentedSecond", {pad("a\u00e1", 12)}, {"a"}},
-        {"AccentedThird", {pad("xx\u00f8", 33)}, {"x", " x"}},
 
         // Texts with a meaning elsewhere are plain bytes here.
         {"Spaces", {"aa a a a a"}, {"a", " a"}},
@@ -167,6 +180,53 @@ TEST_P(Trace, PrintsExactlyTheMatchedLevels) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Trace, testing::ValuesIn(trace_cases()), case_name<TraceCase>);
 
+// Text beyond ASCII, on every platform as its UTF-8 bytes: measured in
+// bytes, and no byte of it equal to a letter, however much the character
+// looks like one. (On Windows the same text arrives as UTF-16.)
+const std::string kAccentedE = "\u00e9";       // 2 bytes
+const std::string kFullWidthQuote = "\uff02";  // 3 bytes, looks like '"'
+INSTANTIATE_TEST_SUITE_P(
+    NonAscii, Trace,
+    testing::Values(
+        TraceCase{"FullWidthShort", {repeat("\uff41", 10)}, {}},  // 30 bytes
+        TraceCase{"FullWidthLong", {repeat("\uff58", 31)}, {}},   // 93 bytes
+        TraceCase{"FullWidthAfterLetters", {"aa" + repeat("\uff41", 3) + "-"}, {"a", " a"}},
+        TraceCase{"AccentedNineBytes", {"aa" + repeat(kAccentedE, 3) + "-"}, {}},
+        TraceCase{"AccentedTenBytes", {"aa" + repeat(kAccentedE, 4)}, {"a", " a"}},
+        TraceCase{"AccentedTwentyNineBytes", {"bb" + repeat(kAccentedE, 13) + "-"}, {"b", " b"}},
+        TraceCase{"AccentedThirtyBytes", {"bb" + repeat(kAccentedE, 14)}, {}},
+        TraceCase{"AccentedThirtyOneBytes", {"rr" + repeat(kAccentedE, 14) + "-"}, {"r", " r"}},
+        TraceCase{"AccentedFirst", {repeat("\u0103", 10)}, {}},  // a with breve
+        TraceCase{"AccentedSecond", {pad("a\u00e1", 12)}, {"a"}},
+        TraceCase{"AccentedThird", {pad("xx\u00f8", 33)}, {"x", " x"}},
+        TraceCase{"GreekAlpha", {"\u03b1\u03b1aaaaaaaa"}, {}},
+        TraceCase{"FourByteCharacters", {"aa\U0001F600\U0001F600aa"}, {"a", " a"}},  // 12 bytes
+        TraceCase{"Cjk", {"aaa\u4e2d\u6587\u5b57"}, {"a", " a", "  a", "   a"}},     // 12 bytes
+        TraceCase{"CombiningMark", {"a\u0301aaaaaaaa"}, {"a"}},
+        TraceCase{"SoftHyphens", {"aa" + repeat("\u00ad", 4)}, {"a", " a"}},  // 10 bytes
+        TraceCase{"IdeographicSpace", {"aa\u3000aaaaa"}, {"a", " a"}},        // 10 bytes
+        TraceCase{"FullWidthQuoteInside", {"aa" + kFullWidthQuote + "aaaaaaa"}, {"a", " a"}},
+        TraceCase{"FullWidthQuotesAroundTwoArguments",
+                  {kFullWidthQuote + "aa", "aaaaaaaa" + kFullWidthQuote},
+                  {}}),
+    case_name<TraceCase>);
+
+// Bytes that are not UTF-8, passed as they are. (Linux only: a Windows
+// command line is UTF-16 text.)
+INSTANTIATE_TEST_SUITE_P(RawBytes, Trace,
+                         testing::Values(
+                             // 0xE1, 0xE2, 0xF8 are 'a', 'b', 'x' with the top bit set.
+                             TraceCase{"HighBitFirst",
+                                       {pad("\xE1"
+                                            "aa",
+                                            10)},
+                                       {}},
+                             TraceCase{"HighBitSecond", {pad("a\xE1", 10)}, {"a"}},
+                             TraceCase{"HighBitThird", {pad("aa\xE2", 10)}, {"a", " a"}},
+                             TraceCase{"HighBitThirdLong", {pad("xx\xF8", 31)}, {"x", " x"}},
+                             TraceCase{"HighBytesOnly", {pad("\xFF\x80", 31)}, {}}),
+                         case_name<TraceCase>);
+
 // Lengths beyond what fits in 16 bits, each cut to 16 bits landing on a gate
 // (Linux only: Windows caps a command line at 32767 characters).
 INSTANTIATE_TEST_SUITE_P(
@@ -195,11 +255,20 @@ TEST(Wildcards, ArriveUnexpanded) {
 
 // Output that cannot be written must not change the exit status or put
 // anything on standard error. Each argument below prints four lines.
-class OutputFault : public testing::TestWithParam<Stdout> {};
+struct OutputFaultCase {
+    const char* name;
+    Stdout stdout_mode;
+};
+
+void PrintTo(const OutputFaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutputFault : public testing::TestWithParam<OutputFaultCase> {};
 
 TEST_P(OutputFault, StillExitsZeroSilently) {
     for (const std::string& arg : {pad("aaa", 10), pad("xxx", 31), longest("xxx")}) {
-        const RunResult r = run_process(command({arg}), GetParam());
+        const RunResult r = run_process(command({arg}), GetParam().stdout_mode);
         ASSERT_TRUE(r.exited) << "ended by signal " << r.status << " at length " << arg.size();
         EXPECT_EQ(r.status, 0) << "at length " << arg.size();
         EXPECT_EQ(r.err, "") << "at length " << arg.size();
@@ -207,39 +276,71 @@ TEST_P(OutputFault, StillExitsZeroSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stdout, OutputFault,
-                         testing::Values(Stdout::PipeNoReader, Stdout::Closed, Stdout::FullDevice),
-                         [](const testing::TestParamInfo<Stdout>& p) -> std::string {
-                             switch (p.param) {
-                             case Stdout::PipeNoReader:
-                                 return "PipeWithNoReader";
-                             case Stdout::Closed:
-                                 return "Closed";
-                             case Stdout::FullDevice:
-                                 return "FullDevice";
-                             case Stdout::File:
-                                 break;
-                             }
-                             return "File";
-                         });
+                         testing::Values(OutputFaultCase{"PipeWithNoReader", Stdout::PipeNoReader},
+                                         OutputFaultCase{"Closed", Stdout::Closed},
+                                         OutputFaultCase{"FullDevice", Stdout::FullDevice}),
+                         case_name<OutputFaultCase>);
 
-// Arguments as raw bytes. (Linux only: Windows hands the argument over in
-// its code page, turning bytes that are not UTF-8 into '?'.)
-TEST(RawBytes, HighBytesNeverMatchALetter) {
-    // 0xE1, 0xE2, 0xF8 are 'a', 'b', 'x' with the top bit set.
-    expect_trace({pad(std::string("\xE1") + "aa", 10)}, {});
-    expect_trace({pad("a\xE1", 10)}, {"a"});
-    expect_trace({pad("aa\xE2", 10)}, {"a", " a"});
-    expect_trace({pad("xx\xF8", 31)}, {"x", " x"});
-    expect_trace({pad("\xFF\x80", 31)}, {});
+// How output reaches standard output, counted with strace: one write per
+// line to a terminal or another character device, where someone may be
+// watching; one write of everything to a file or a pipe, so that runs
+// sharing a pipe never mix their lines. (Linux only.)
+struct WritesCase {
+    const char* name;
+    Stdout stdout_mode;
+    bool line_by_line;
+};
+
+void PrintTo(const WritesCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// "é" is two bytes in UTF-8; the gates count bytes, not characters.
-TEST(RawBytes, MultiByteCharactersCountAsBytes) {
-    const std::string e = "\u00e9";
-    expect_trace({"aa" + e + e + e + e}, {"a", " a"});  // 10 bytes, 6 characters
-    expect_trace({"aa" + e + e + e + "-"}, {});         // 9 bytes
-    expect_trace({"bb" + std::string(14, '-') + e + e + e + e + e + e + e}, {});  // 30 bytes
+// The bytes of each write and writev call to descriptor 1 in an strace log.
+std::vector<std::size_t> stdout_writes(const std::string& log) {
+    std::vector<std::size_t> writes;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (starts_with(line, "write(1,") || starts_with(line, "writev(1,"))
+            writes.push_back(std::stoul(line.substr(line.rfind("= ") + 2)));
+    }
+    return writes;
 }
+
+class StdoutWrites : public testing::TestWithParam<WritesCase> {};
+
+TEST_P(StdoutWrites, FollowTheKindOfOutput) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
+        {pad("bb", 10), {"b", " b"}},
+        {pad("xxw", 31), {"x", " x", "  w"}},
+        {pad("aaa", 10), {"a", " a", "  a", "   a"}},
+    };
+    for (const auto& [arg, lines] : runs) {
+        TempDir dir;
+        const std::string log = dir.path() + "/strace.log";
+        std::vector<std::string> argv = {target.strace, "-qq",         "-e", "trace=write,writev",
+                                         "-e",          "signal=none", "-o", log};
+        const std::vector<std::string> run = command({arg});
+        argv.insert(argv.end(), run.begin(), run.end());
+        const RunResult r = run_process(argv, GetParam().stdout_mode);
+        SCOPED_TRACE(arg);
+        if (GetParam().stdout_mode != Stdout::NullDevice)
+            expect_output(r, lines);
+
+        std::vector<std::size_t> expected;
+        for (const std::string& line : lines)
+            expected.push_back(line.size() + 1);
+        if (!GetParam().line_by_line)
+            expected = {expected_output(lines).size()};
+        EXPECT_EQ(stdout_writes(read_file(log)), expected) << read_file(log);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StdoutWrites,
+                         testing::Values(WritesCase{"Pipe", Stdout::Pipe, false},
+                                         WritesCase{"File", Stdout::File, false},
+                                         WritesCase{"Terminal", Stdout::Terminal, true},
+                                         WritesCase{"NullDevice", Stdout::NullDevice, true}),
+                         case_name<WritesCase>);
 
 // Windows splits its command line into arguments itself. The command line
 // goes through a batch file so that its quoting is exactly as written.
@@ -283,10 +384,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"WildcardNotExpanded", "aa*", {}}),
     case_name<CommandLineCase>);
 
-bool starts_with(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +401,8 @@ int main(int argc, char** argv) {
             target.line_end = "\r\n";
         else if (starts_with(arg, "--longest-argument="))
             target.longest_argument = std::stoul(arg.substr(19));
+        else if (starts_with(arg, "--strace="))
+            target.strace = arg.substr(9);
         else {
             (void)std::fprintf(stderr, "argtrace_test: unknown option %s\n", arg.c_str());
             return 2;
@@ -313,7 +412,7 @@ int main(int argc, char** argv) {
         (void)std::fprintf(
             stderr,
             "usage: argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... "
-            "[--crlf] [--longest-argument=N]\n");
+            "[--crlf] [--longest-argument=N] [--strace=PATH]\n");
         return 2;
     }
     return RUN_ALL_TESTS();

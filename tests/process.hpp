@@ -8,6 +8,9 @@
 
 enum class Stdout {
     File,          // captured into a file
+    Pipe,          // captured through a pipe
+    Terminal,      // captured through a pseudo-terminal, in raw mode
+    NullDevice,    // /dev/null: a character device that is not a terminal
     Closed,        // descriptor 1 closed
     FullDevice,    // /dev/full: every write fails with "no space"
     PipeNoReader,  // a pipe whose read end is already closed
@@ -37,3 +40,5 @@ public:
 private:
     std::string path_;
 };
+
+std::string read_file(const std::string& path);
