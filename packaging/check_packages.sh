@@ -61,7 +61,7 @@ expect '\r\n' wine "$work/argtrace-$version-windows-x64/argtrace.exe"
 expect '\r\n' "$wine32_dir/lib/wine/wine" "$work/argtrace-$version-windows-x86/argtrace.exe"
 
 echo "== argtrace_${version}_amd64.deb"
-lintian --fail-on error,warning --display-level '>=warning' "argtrace_${version}_amd64.deb"
+lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "argtrace_${version}_amd64.deb"
 apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
   fail "apt-get install: $(cat "$work/apt.log")"
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"

@@ -1,24 +1,82 @@
-# Checks that PROGRAM is a 32-bit x86 Windows console program that needs no
-# DLL beyond the system's own KERNEL32.dll and msvcrt.dll, and carries the
-# version information Windows shows for VERSION.
-execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed: ${rc}")
-endif()
+# Checks that PROGRAM, a Windows console program for ARCH (x86 or x64), needs
+# no DLL beyond the system's own KERNEL32.dll and msvcrt.dll, loads at a
+# random address with a non-executable stack and heap, carries an application
+# manifest (asInvoker, Windows Vista to 11) and the version information
+# Windows shows for VERSION.
+function(objdump out)
+  execute_process(COMMAND ${OBJDUMP} ${ARGN} ${PROGRAM} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} ${ARGN} ${PROGRAM} failed: ${rc}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+objdump(headers -p)
+objdump(sections -h)
 
 set(failures)
-foreach(expected IN ITEMS "file format pei-i386" "Magic[ \t]+010b[ \t]+\\(PE32\\)"
-                          "Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)")
-  if(NOT headers MATCHES "${expected}")
-    list(APPEND failures "no match for '${expected}'")
+function(expect pattern what)
+  if(NOT headers MATCHES "${pattern}")
+    set(failures ${failures} "${what}" PARENT_SCOPE)
   endif()
-endforeach()
+endfunction()
+
+expect("Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)" "not a console program")
+expect("\n[ \t]+DYNAMIC_BASE\n" "no DYNAMIC_BASE (address space layout randomisation)")
+expect("\n[ \t]+NX_COMPAT\n" "no NX_COMPAT (data execution prevention)")
+if(ARCH STREQUAL "x86")
+  expect("file format pei-i386" "not a 32-bit x86 program")
+  expect("Magic[ \t]+010b[ \t]+\\(PE32\\)" "not PE32")
+  # NO_SEH promises that no exception handler in the image is ever called:
+  # true while no code of it links a handler into the chain at fs:0.
+  expect("\n[ \t]+NO_SEH\n" "no NO_SEH")
+  objdump(code -d)
+  if(code MATCHES "%fs:0x0[,\n]")
+    list(APPEND failures "code touches fs:0, the exception handler chain, yet the image says NO_SEH")
+  endif()
+else()
+  expect("file format pei-x86-64" "not an x86-64 program")
+  expect("Magic[ \t]+020b[ \t]+\\(PE32\\+\\)" "not PE32+")
+  expect("\n[ \t]+HIGH_ENTROPY_VA\n" "no HIGH_ENTROPY_VA")
+endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${headers}")
 list(TRANSFORM dlls REPLACE "DLL Name: " "")
 list(SORT dlls CASE INSENSITIVE)
 if(NOT dlls STREQUAL "KERNEL32.dll;msvcrt.dll")
   list(APPEND failures "DLLs are '${dlls}', expected KERNEL32.dll;msvcrt.dll")
+endif()
+
+# The manifest: resource type 24 (RT_MANIFEST), read from the file where its
+# entry in the resource directory says (five lines below the type's entry).
+set(line "[^\n]*\n")
+string(REGEX MATCH "Entry: ID: 0x000018,${line}${line}${line}${line}${line}${line}"
+       manifest_entry "${headers}")
+string(REGEX MATCH "Leaf: Addr: (0x[0-9a-f]+), Size: (0x[0-9a-f]+)" _ "${manifest_entry}")
+set(manifest_rva ${CMAKE_MATCH_1})
+set(manifest_size ${CMAKE_MATCH_2})
+string(REGEX MATCH "\nImageBase[ \t]+([0-9a-f]+)" _ "${headers}")
+set(image_base 0x${CMAKE_MATCH_1})
+string(REGEX MATCH "\\.rsrc +[0-9a-f]+ +([0-9a-f]+) +[0-9a-f]+ +([0-9a-f]+)" _ "${sections}")
+set(rsrc_address 0x${CMAKE_MATCH_1})
+set(rsrc_offset 0x${CMAKE_MATCH_2})
+if(manifest_rva AND NOT image_base STREQUAL "0x" AND NOT rsrc_offset STREQUAL "0x")
+  math(EXPR offset "${image_base} + ${manifest_rva} - ${rsrc_address} + ${rsrc_offset}")
+  math(EXPR size "${manifest_size}")
+  file(READ ${PROGRAM} manifest OFFSET ${offset} LIMIT ${size})
+  foreach(expected IN ITEMS
+      "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"
+      "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>"   # Vista
+      "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"   # 7
+      "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>"   # 8
+      "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>"   # 8.1
+      "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>")  # 10 and 11
+    string(FIND "${manifest}" "${expected}" at)
+    if(at EQUAL -1)
+      list(APPEND failures "the manifest lacks ${expected}")
+    endif()
+  endforeach()
+else()
+  list(APPEND failures "no application manifest among the resources")
 endif()
 
 file(STRINGS ${PROGRAM} texts ENCODING UTF-16LE)
@@ -34,4 +92,4 @@ if(failures)
   list(JOIN failures "\n  " failures)
   message(FATAL_ERROR "${PROGRAM}:\n  ${failures}")
 endif()
-message(STATUS "${PROGRAM}: PE32 Intel 386 console program, DLLs: ${dlls}")
+message(STATUS "${PROGRAM}: ${ARCH} console program, DLLs ${dlls}, manifest and version information")

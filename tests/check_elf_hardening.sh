@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Checks that PROGRAM is hardened as Debian hardens its programs, and
+# static: a position-independent executable (loaded at a random address)
+# with full RELRO and a non-executable stack, that needs no loader and no
+# shared library, and carries no .comment section.
+# Usage: check_elf_hardening.sh CHECKSEC PROGRAM
+set -euo pipefail
+checksec=$1 program=$2
+failures=()
+
+report=$("$checksec" --output=csv --file="$program")
+for expected in "Full RELRO" "NX enabled" "PIE enabled"; do
+  [[ $report == *"$expected"* ]] || failures+=("checksec does not say $expected: $report")
+done
+
+headers=$(readelf --wide --file-header --program-headers --dynamic --section-headers "$program")
+[[ $headers =~ Type:[[:space:]]+DYN ]] || failures+=("not position-independent (ELF type is not DYN)")
+[[ $headers != *INTERP* ]] || failures+=("has an interpreter: a loader must start it")
+[[ $headers != *"(NEEDED)"* ]] || failures+=("needs shared libraries")
+[[ $headers =~ \(FLAGS_1\)[^$'\n']*NOW ]] || failures+=("not bound at start-up (no FLAGS_1 NOW)")
+[[ $headers != *" .comment "* ]] || failures+=("has a .comment section")
+
+if ((${#failures[@]})); then
+  for failure in "${failures[@]}"; do echo "$program: $failure"; done >&2
+  exit 1
+fi
+echo "$program: static PIE, full RELRO, NX, no loader, no shared library, no .comment"
