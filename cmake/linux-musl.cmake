@@ -10,15 +10,14 @@
 # musl's specs file links -static-pie as a dynamic program; musl-static-pie.specs
 # beside this file links it as a static PIE, started by musl's rcrt1.o.
 #
-# Without musl-tools this file changes nothing and the build uses glibc; under
-# CI, where the release program must be the musl one, that is an error.
+# Without musl-tools this file changes nothing and the build uses glibc; in CI
+# mode (ARGTRACE_CI), where the release program must be the musl one, the
+# project's CMakeLists.txt makes that an error.
 set(ARGTRACE_MUSL_SPECS /usr/lib/x86_64-linux-musl/musl-gcc.specs)
 if(EXISTS ${ARGTRACE_MUSL_SPECS})
   set(CMAKE_CXX_FLAGS_INIT
       "-specs=${ARGTRACE_MUSL_SPECS} -specs=${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs")
   set(ARGTRACE_LIBC musl)
-elseif("$ENV{CI}" STREQUAL "true")
-  message(FATAL_ERROR "${ARGTRACE_MUSL_SPECS} not found: apt-get install musl-tools")
 else()
   message(STATUS "musl not found, building against glibc (apt-get install musl-tools for musl)")
   set(ARGTRACE_LIBC glibc)

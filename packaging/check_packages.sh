@@ -3,10 +3,10 @@
 # each package unpacked or installed and run. Installs and removes the Debian
 # package, so it needs root. Usage: packaging/check_packages.sh DIR
 #
-# The Windows programs run under wine: the 64-bit one with the system's
-# loader, the 32-bit one with the loader tests/setup-wine32.sh sets up
-# (ARGTRACE_WINE32_DIR, default /opt/argtrace-wine32), in $WINEPREFIX when
-# set, else in a new prefix.
+# The Windows programs run under wine, in a prefix of the script's own that
+# is removed again: the 64-bit one with the system's loader, the 32-bit one
+# with the loader tests/setup-wine32.sh sets up (ARGTRACE_WINE32_DIR, default
+# /opt/argtrace-wine32).
 set -euo pipefail
 
 dir=$(realpath "$1")
@@ -14,7 +14,9 @@ wine32_dir=${ARGTRACE_WINE32_DIR:-/opt/argtrace-wine32}
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
+# Stops only the wine server of the prefix made here, if one was started.
+trap '[[ ! -d $WINEPREFIX ]] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # expect LINE_END COMMAND...: runs COMMAND on a 4-line argument and compares
 # its output byte for byte, and its status.
@@ -43,18 +45,16 @@ expect '\n' "$top/bin/argtrace"
   fail "the tarball lacks the manual page or the licence"
 
 echo "== the Windows zips"
-export WINEDEBUG=-all
-if [[ -z ${WINEPREFIX:-} ]]; then
-  export WINEPREFIX=$work/wineprefix
-  "$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
-    fail "wineboot: $(cat "$work/wineboot.log")"
-fi
+"$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
+  fail "wineboot: $(cat "$work/wineboot.log")"
 for arch in x86 x64; do
   unzip -q "argtrace-$version-windows-$arch.zip" -d "$work"
   folder=$work/argtrace-$version-windows-$arch
   for text in README.txt LICENSE.txt; do
     [[ $(grep -c $'\r$' "$folder/$text") == $(wc -l <"$folder/$text") ]] ||
       fail "$text in the $arch zip does not end its lines in CR LF"
+    ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text" ||
+      fail "$text in the $arch zip is not plain ASCII"
   done
 done
 expect '\r\n' wine "$work/argtrace-$version-windows-x64/argtrace.exe"

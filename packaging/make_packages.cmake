@@ -2,7 +2,7 @@
 # gathers the packages in OUT and writes SHA256SUMS over them, as
 # `sha256sum -c` reads it.
 file(REMOVE_RECURSE ${OUT})
-foreach(build IN ITEMS ${BUILD}/windows-i686 ${BUILD}/windows-x86_64 ${BUILD})
+foreach(build IN ITEMS ${BUILD}/windows-x86 ${BUILD}/windows-x64 ${BUILD})
   set(work ${build}/cpack)
   file(REMOVE_RECURSE ${work})
   execute_process(COMMAND ${CPACK} --config ${build}/CPackConfig.cmake -B ${work}

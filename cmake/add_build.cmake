@@ -12,6 +12,7 @@ function(argtrace_add_build name toolchain)
     BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake
                -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DARGTRACE_BENCH=OFF
+               -DARGTRACE_CI=${ARGTRACE_CI}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 endfunction()
