@@ -15,8 +15,9 @@
 # project's CMakeLists.txt makes that an error.
 set(ARGTRACE_MUSL_SPECS /usr/lib/x86_64-linux-musl/musl-gcc.specs)
 if(EXISTS ${ARGTRACE_MUSL_SPECS})
+  # Quoted: the source folder's path may hold spaces.
   set(CMAKE_CXX_FLAGS_INIT
-      "-specs=${ARGTRACE_MUSL_SPECS} -specs=${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs")
+      "-specs=${ARGTRACE_MUSL_SPECS} \"-specs=${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs\"")
   set(ARGTRACE_LIBC musl)
 else()
   message(STATUS "musl not found, building against glibc (apt-get install musl-tools for musl)")
