@@ -2,11 +2,12 @@
 // argument bytes, standard output compared byte for byte.
 //
 //   argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... [--crlf]
-//                 [--longest-argument=N] [--strace=PATH]
+//                 [--longest-argument=N] [--strace=PATH] [--spawn-wide=PATH]
 //
 // --emulator runs PATH under another program (wine for the Windows build),
 // --crlf expects Windows line ends, --longest-argument is the largest single
-// argument the platform passes, --strace is the strace that counts writes.
+// argument the platform passes, --strace is the strace that counts writes,
+// --spawn-wide is tests/windows/spawn_wide.cpp built for the program's Windows.
 // --env sets a variable for the emulator: the wine prefix and locale reach
 // the cases this way because CTest cannot hand one test list-valued
 // properties through gtest_discover_tests.
@@ -31,6 +32,7 @@ struct Target {
     std::string line_end = "\n";
     std::size_t longest_argument = 131071;  // Linux: 32 pages less the zero byte
     std::string strace;
+    std::string spawn_wide;
 };
 Target target;
 
@@ -384,6 +386,37 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"WildcardNotExpanded", "aa*", {}}),
     case_name<CommandLineCase>);
 
+// An argument as Windows holds it, UTF-16 code units (\uXXXX), handed over
+// by a helper that starts the program itself. An unpaired surrogate counts
+// as U+FFFD, 3 bytes of UTF-8. (Windows only.)
+struct WideCase {
+    const char* name;
+    const char* units;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) {
+    *os << c.units;
+}
+
+class WindowsWideArgument : public testing::TestWithParam<WideCase> {};
+
+TEST_P(WindowsWideArgument, CountsAsItsUtf8Bytes) {
+    std::vector<std::string> argv = target.emulator;
+    argv.insert(argv.end(), {target.spawn_wide, windows_path(target.program), GetParam().units});
+    expect_output(run_process(argv), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surrogates, WindowsWideArgument,
+    testing::Values(WideCase{"LoneHighSurrogate", R"(aa\uD800aaaaa)", {"a", " a"}},  // 10 bytes
+                    WideCase{"LoneLowSurrogate", R"(aa\uDC00aaaaa)", {"a", " a"}},
+                    WideCase{"LoneSurrogateAtNineBytes", R"(aa\uD800aaaa)", {}},
+                    WideCase{"ReversedPair", R"(aa\uDC00\uD800aaa)", {"a", " a"}},  // 11 bytes
+                    WideCase{"LoneSurrogateSecond", R"(a\uD800aaaaaaa)", {"a"}},
+                    WideCase{"Pair", R"(aa\uD83D\uDE00aaaa)", {"a", " a"}}),  // 4 bytes: 10
+    case_name<WideCase>);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,6 +436,8 @@ int main(int argc, char** argv) {
             target.longest_argument = std::stoul(arg.substr(19));
         else if (starts_with(arg, "--strace="))
             target.strace = arg.substr(9);
+        else if (starts_with(arg, "--spawn-wide="))
+            target.spawn_wide = arg.substr(13);
         else {
             (void)std::fprintf(stderr, "argtrace_test: unknown option %s\n", arg.c_str());
             return 2;
@@ -412,7 +447,7 @@ int main(int argc, char** argv) {
         (void)std::fprintf(
             stderr,
             "usage: argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... "
-            "[--crlf] [--longest-argument=N] [--strace=PATH]\n");
+            "[--crlf] [--longest-argument=N] [--strace=PATH] [--spawn-wide=PATH]\n");
         return 2;
     }
     return RUN_ALL_TESTS();
