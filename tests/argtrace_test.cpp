@@ -325,15 +325,17 @@ TEST_P(StdoutWrites, FollowTheKindOfOutput) {
         argv.insert(argv.end(), run.begin(), run.end());
         const RunResult r = run_process(argv, GetParam().stdout_mode);
         SCOPED_TRACE(arg);
-        if (GetParam().stdout_mode != Stdout::NullDevice)
-            expect_output(r, lines);
+        // /dev/null keeps nothing to compare; the status and standard error still count.
+        const bool kept = GetParam().stdout_mode != Stdout::NullDevice;
+        expect_output(r, kept ? lines : std::vector<std::string>{});
 
         std::vector<std::size_t> expected;
         for (const std::string& line : lines)
             expected.push_back(line.size() + 1);
         if (!GetParam().line_by_line)
             expected = {expected_output(lines).size()};
-        EXPECT_EQ(stdout_writes(read_file(log)), expected) << read_file(log);
+        const std::string trace = read_file(log);
+        EXPECT_EQ(stdout_writes(trace), expected) << trace;
     }
 }
 

@@ -66,11 +66,15 @@ int open_stdout(Stdout mode, const std::string& file, int* capture) {
     case Stdout::File:
         out_fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         break;
-    case Stdout::Pipe: {
+    case Stdout::Pipe:
+    case Stdout::PipeNoReader: {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0)
             fail("pipe2");
-        *capture = ends[0];
+        if (mode == Stdout::Pipe)
+            *capture = ends[0];
+        else
+            close(ends[0]);
         out_fd = ends[1];
         break;
     }
@@ -85,14 +89,6 @@ int open_stdout(Stdout mode, const std::string& file, int* capture) {
     case Stdout::FullDevice:
         out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
         break;
-    case Stdout::PipeNoReader: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
-            fail("pipe2");
-        close(ends[0]);
-        out_fd = ends[1];
-        break;
-    }
     }
     if (mode != Stdout::Closed && out_fd < 0)
         fail("open stdout");
