@@ -11,7 +11,7 @@ function(argtrace_add_build name toolchain)
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/${toolchain}.cmake
-               -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DARGTRACE_BENCH=OFF
+               -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
                -DARGTRACE_CI=${ARGTRACE_CI}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
