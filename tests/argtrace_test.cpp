@@ -1,16 +1,6 @@
 // Runs the built argtrace as its users meet it: a separate process, exact
-// argument bytes, standard output compared byte for byte.
-//
-//   argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... [--crlf]
-//                 [--longest-argument=N] [--strace=PATH] [--spawn-wide=PATH]
-//
-// --emulator runs PATH under another program (wine for the Windows build),
-// --crlf expects Windows line ends, --longest-argument is the largest single
-// argument the platform passes, --strace is the strace that counts writes,
-// --spawn-wide is tests/windows/spawn_wide.cpp built for the program's Windows.
-// --env sets a variable for the emulator: the wine prefix and locale reach
-// the cases this way because CTest cannot hand one test list-valued
-// properties through gtest_discover_tests.
+// argument bytes, standard output compared byte for byte. Its options, which
+// say what program to run and how, are in `options` at the end.
 
 #include "process.hpp"
 
@@ -208,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"SoftHyphens", {"aa" + repeat("\u00ad", 4)}, {"a", " a"}},  // 10 bytes
         TraceCase{"IdeographicSpace", {"aa\u3000aaaaa"}, {"a", " a"}},        // 10 bytes
         TraceCase{"FullWidthQuoteInside", {"aa" + kFullWidthQuote + "aaaaaaa"}, {"a", " a"}},
+        // 93,003 bytes of UTF-8 from 31,003 UTF-16 units: as bytes, within
+        // what either platform passes.
+        TraceCase{"LongCjk", {"xxx" + repeat("\u4e2d", 31000)}, {"x", " x", "  x", "   x"}},
         TraceCase{"FullWidthQuotesAroundTwoArguments",
                   {kFullWidthQuote + "aa", "aaaaaaaa" + kFullWidthQuote},
                   {}}),
@@ -308,15 +301,20 @@ std::vector<std::size_t> stdout_writes(const std::string& log) {
     return writes;
 }
 
-class StdoutWrites : public testing::TestWithParam<WritesCase> {};
-
-TEST_P(StdoutWrites, FollowTheKindOfOutput) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
+// Runs of two, three and four lines.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& write_runs() {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
         {pad("bb", 10), {"b", " b"}},
         {pad("xxw", 31), {"x", " x", "  w"}},
         {pad("aaa", 10), {"a", " a", "  a", "   a"}},
     };
-    for (const auto& [arg, lines] : runs) {
+    return runs;
+}
+
+class StdoutWrites : public testing::TestWithParam<WritesCase> {};
+
+TEST_P(StdoutWrites, FollowTheKindOfOutput) {
+    for (const auto& [arg, lines] : write_runs()) {
         TempDir dir;
         const std::string log = dir.path() + "/strace.log";
         std::vector<std::string> argv = {target.strace, "-qq",         "-e", "trace=write,writev",
@@ -419,38 +417,97 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{"Pair", R"(aa\uD83D\uDE00aaaa)", {"a", " a"}}),  // 4 bytes: 10
     case_name<WideCase>);
 
+// The whole numbers in `text`, in order.
+std::vector<std::size_t> numbers(const std::string& text) {
+    std::vector<std::size_t> found;
+    std::istringstream in(text);
+    for (std::size_t n = 0; in >> n;)
+        found.push_back(n);
+    return found;
+}
+
+// The same guarantee as StdoutWrites/Pipe: one write of every line to a
+// pipe. The helper gives the program a message-mode pipe, in which each
+// write arrives as one message, and reports each message's size on its
+// standard error. (Windows only; a console's writes are the C runtime's
+// and wine's, and are not tested.)
+TEST(WindowsStdoutWrites, OneWriteToAPipe) {
+    for (const auto& [arg, lines] : write_runs()) {
+        std::vector<std::string> argv = target.emulator;
+        argv.insert(argv.end(), {target.spawn_wide, "--pipe", windows_path(target.program), arg});
+        const RunResult r = run_process(argv);
+        SCOPED_TRACE(arg);
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, expected_output(lines));
+        EXPECT_EQ(numbers(r.err), std::vector<std::size_t>{expected_output(lines).size()}) << r.err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What program to run, and how: each option, what its value is called in
+// the usage line, and what it does.
+struct Option {
+    const char* name;   // ends in '=' when the option takes a value
+    const char* value;  // the value's name in the usage line
+    const char* help;
+    void (*apply)(const std::string& value);
+};
+
+const std::vector<Option> options = {
+    {"--program=", "PATH", "the program to test",
+     [](const std::string& v) { target.program = std::filesystem::absolute(v).string(); }},
+    {"--emulator=", "CMD", "run the program under CMD (wine, for a Windows program); repeatable",
+     [](const std::string& v) { target.emulator.push_back(v); }},
+    // CTest cannot hand a test list-valued properties through
+    // gtest_discover_tests, so the wine prefix and locale come this way.
+    {"--env=", "NAME=VALUE", "set a variable for the program and its emulator; repeatable",
+     [](const std::string& v) {
+         const std::size_t eq = v.find('=');
+         (void)setenv(v.substr(0, eq).c_str(), v.substr(eq + 1).c_str(), 1);
+     }},
+    {"--crlf", "", "expect Windows line ends",
+     [](const std::string&) { target.line_end = "\r\n"; }},
+    {"--longest-argument=", "N", "the largest single argument the platform passes",
+     [](const std::string& v) { target.longest_argument = std::stoul(v); }},
+    {"--strace=", "PATH", "the strace that counts the program's writes (Linux)",
+     [](const std::string& v) { target.strace = v; }},
+    {"--spawn-wide=", "PATH", "tests/windows/spawn_wide.cpp built for the program's Windows",
+     [](const std::string& v) { target.spawn_wide = v; }},
+};
+
+int usage(const std::string& problem) {
+    std::string text = "argtrace_test: " + problem + "\nusage: argtrace_test";
+    for (const Option& o : options)
+        text += std::string(" [") + o.name + o.value + "]";
+    text += "\n";
+    for (const Option& o : options)
+        text += std::string("  ") + o.name + o.value + "\n      " + o.help + "\n";
+    (void)std::fputs(text.c_str(), stderr);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (starts_with(arg, "--program="))
-            target.program =
-                std::filesystem::absolute(arg.substr(10)).string();  // runs from other folders too
-        else if (starts_with(arg, "--emulator="))
-            target.emulator.push_back(arg.substr(11));
-        else if (starts_with(arg, "--env="))
-            putenv(argv[i] + 6);
-        else if (arg == "--crlf")
-            target.line_end = "\r\n";
-        else if (starts_with(arg, "--longest-argument="))
-            target.longest_argument = std::stoul(arg.substr(19));
-        else if (starts_with(arg, "--strace="))
-            target.strace = arg.substr(9);
-        else if (starts_with(arg, "--spawn-wide="))
-            target.spawn_wide = arg.substr(13);
-        else {
-            (void)std::fprintf(stderr, "argtrace_test: unknown option %s\n", arg.c_str());
-            return 2;
+        const Option* found = nullptr;
+        for (const Option& o : options) {
+            const std::string name = o.name;
+            const bool takes_value = name.back() == '=';
+            if (takes_value ? starts_with(arg, name) : arg == name)
+                found = &o;
         }
+        if (found == nullptr)
+            return usage("unknown option " + arg);
+        found->apply(arg.substr(std::string(found->name).size()));
     }
-    if (target.program.empty() && !GTEST_FLAG_GET(list_tests)) {
-        (void)std::fprintf(
-            stderr,
-            "usage: argtrace_test --program=PATH [--emulator=CMD]... [--env=NAME=VALUE]... "
-            "[--crlf] [--longest-argument=N] [--strace=PATH] [--spawn-wide=PATH]\n");
-        return 2;
-    }
+    if (target.program.empty() && !GTEST_FLAG_GET(list_tests))
+        return usage("--program= is needed");
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 # Checks that PROGRAM, a Windows console program for ARCH (x86 or x64), needs
 # no DLL beyond the system's own KERNEL32.dll and msvcrt.dll, loads at a
-# random address with a non-executable stack and heap, carries an application
-# manifest (asInvoker, Windows Vista to 11) and the version information
+# random address with a non-executable stack and heap, carries the
+# application manifest MANIFEST byte for byte, and the version information
 # Windows shows for VERSION.
 function(objdump out)
   execute_process(COMMAND ${OBJDUMP} ${ARGN} ${PROGRAM} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
@@ -62,19 +62,11 @@ set(rsrc_offset 0x${CMAKE_MATCH_2})
 if(manifest_rva AND NOT image_base STREQUAL "0x" AND NOT rsrc_offset STREQUAL "0x")
   math(EXPR offset "${image_base} + ${manifest_rva} - ${rsrc_address} + ${rsrc_offset}")
   math(EXPR size "${manifest_size}")
-  file(READ ${PROGRAM} manifest OFFSET ${offset} LIMIT ${size})
-  foreach(expected IN ITEMS
-      "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"
-      "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>"   # Vista
-      "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"   # 7
-      "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>"   # 8
-      "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>"   # 8.1
-      "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>")  # 10 and 11
-    string(FIND "${manifest}" "${expected}" at)
-    if(at EQUAL -1)
-      list(APPEND failures "the manifest lacks ${expected}")
-    endif()
-  endforeach()
+  file(READ ${PROGRAM} manifest OFFSET ${offset} LIMIT ${size} HEX)
+  file(READ ${MANIFEST} source HEX)
+  if(NOT manifest STREQUAL source)
+    list(APPEND failures "the manifest in the resources is not ${MANIFEST}")
+  endif()
 else()
   list(APPEND failures "no application manifest among the resources")
 endif()
