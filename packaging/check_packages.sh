@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks the release packages in DIR as a user gets them: the checksums, then
-# each package unpacked or installed and run. Installs and removes the Debian
-# package, so it needs root. Usage: packaging/check_packages.sh DIR
+# Checks the release packages in DIR as a user gets them: the checksums, the
+# file names README.md gives them, then each package unpacked or installed
+# and run, with its manual page and its own instructions. Installs and
+# removes the Debian package, so it needs root.
+# Usage: packaging/check_packages.sh DIR
 #
 # The Windows programs run under wine, in a prefix of the script's own that
 # is removed again: the 64-bit one with the system's loader, the 32-bit one
@@ -10,6 +12,7 @@
 set -euo pipefail
 
 dir=$(realpath "$1")
+readme=$(realpath "$(dirname "$0")/../README.md")
 wine32_dir=${ARGTRACE_WINE32_DIR:-/opt/argtrace-wine32}
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 
@@ -37,12 +40,46 @@ sha256sum -c SHA256SUMS
 version=$(sed -n 's/^[0-9a-f]*  argtrace_\(.*\)_amd64\.deb$/\1/p' SHA256SUMS)
 [[ -n $version ]] || fail "no Debian package in SHA256SUMS"
 
+echo "== README.md names these packages, of this version"
+named=$(grep -o 'argtrace[-_][0-9][^ `|/\\]*' "$readme" | sort -u)
+packages=$(sed 's/^[0-9a-f]*  //' SHA256SUMS | sort)
+for name in $named; do
+  [[ $name == argtrace[-_]"$version"[-_]* ]] || fail "README.md names $name, not version $version"
+done
+[[ $(grep -E '\.(deb|tar\.gz|zip)$' <<<"$named") == "$packages" ]] ||
+  fail "README.md names the packages $(echo $named), but they are $(echo $packages)"
+echo "$named"
+
+# man_page PAGE...: the manual page, as man-db and as mandoc render it, is
+# headed and footed by the program and its version, not by "BSD".
+man_page() {
+  local rendered
+  for rendered in "$(MANWIDTH=80 man "$@" 2>/dev/null)" "$(mandoc -Tascii "${@: -1}")"; do
+    [[ $(head -n 1 <<<"$rendered") == "ARGTRACE(1)"*"General Commands Manual"*"ARGTRACE(1)" &&
+       $(head -n 1 <<<"$rendered") != *BSD* ]] || fail "manual page headed: $(head -n 1 <<<"$rendered")"
+    [[ $(tail -n 1 <<<"$rendered") == "argtrace $version "*" argtrace $version" ]] ||
+      fail "manual page footed: $(tail -n 1 <<<"$rendered")"
+  done
+}
+
 echo "== argtrace-$version-linux-x86_64.tar.gz"
 tar -xzf "argtrace-$version-linux-x86_64.tar.gz" -C "$work"
 top=$work/argtrace-$version-linux-x86_64
 expect '\n' "$top/bin/argtrace"
 [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
   fail "the tarball lacks the manual page or the licence"
+man_page -l "$top/share/man/man1/argtrace.1.gz"
+# Its README speaks to whoever downloaded it: no build commands, and its
+# install and remove commands work as given, here with a home of our own.
+! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
+  fail "the tarball's README speaks of building"
+instructions=$(sed -n 's/^    \(cp\|export\|man\|rm\) /\1 /p' "$top/share/doc/argtrace/README")
+mkdir "$work/home"
+(cd "$work" && HOME=$work/home bash -euc "$instructions" >/dev/null) ||
+  fail "the tarball README's commands failed: $instructions"
+[[ -z $(find "$work/home" -type f) ]] || fail "left after removing: $(find "$work/home" -type f)"
+echo "ran the tarball README's commands:"
+echo "$instructions"
 
 echo "== the Windows zips"
 "$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
@@ -67,6 +104,7 @@ apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
 expect '\n' argtrace
 page=$(man -w argtrace) || fail "man -w argtrace finds no page"
+man_page -l "$page"
 echo "installed: $installed, $page"
 apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
 hash -r

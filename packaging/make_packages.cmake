@@ -6,7 +6,14 @@ foreach(build IN ITEMS ${BUILD}/windows-x86 ${BUILD}/windows-x64 ${BUILD})
   set(work ${build}/cpack)
   file(REMOVE_RECURSE ${work})
   execute_process(COMMAND ${CPACK} --config ${build}/CPackConfig.cmake -B ${work}
-                  COMMAND_ERROR_IS_FATAL ANY)
+                  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
+  # CPack remarks that the Debian package depends on nothing: it does not,
+  # on purpose, being one static program.
+  string(REGEX REPLACE "[^\n]*CPACK_DEBIAN_PACKAGE_DEPENDS not set[^\n]*\n" "" log "${log}")
+  message("${log}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cpack failed in ${build}: ${rc}")
+  endif()
   file(GLOB made ${work}/*.zip ${work}/*.tar.gz ${work}/*.deb)
   file(COPY ${made} DESTINATION ${OUT})
 endforeach()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that PROGRAM is hardened as Debian hardens its programs, and
 # static: a position-independent executable (loaded at a random address)
-# with full RELRO and a non-executable stack, that needs no loader and no
-# shared library, and carries no .comment section.
+# with a non-executable stack, whose headers request RELRO and BIND_NOW
+# (checksec's "Full RELRO"), that needs no loader and no shared library, and
+# carries no .comment section. Whether the C library's start-up then makes
+# the RELRO pages read-only is not in the headers: glibc's does, musl's not.
 # Usage: check_elf_hardening.sh CHECKSEC PROGRAM
 set -euo pipefail
 checksec=$1 program=$2
@@ -24,4 +26,4 @@ if ((${#failures[@]})); then
   for failure in "${failures[@]}"; do echo "$program: $failure"; done >&2
   exit 1
 fi
-echo "$program: static PIE, full RELRO, NX, no loader, no shared library, no .comment"
+echo "$program: static PIE, RELRO and BIND_NOW requested, NX, no loader, no shared library, no .comment"
