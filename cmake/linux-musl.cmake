@@ -1,24 +1,32 @@
-# Linux on x86-64 against musl, the C library of Debian's musl-tools, linked
-# statically: a run then costs about what the smallest static process costs.
+# Linux against musl, linked statically: a run then costs about what the
+# smallest static process costs. For this machine's processor, or for
+# MUSL_ARCH when a toolchain file that cross-compiles sets it first.
 #
-# The compiler is the system's g++ with musl's specs file, which puts musl's
-# headers and libraries in place of glibc's. libstdc++'s headers do not come
-# along (they are written for glibc), so the program includes the C library's
-# own headers; it uses nothing of libstdc++ at run time, and the static link
+# The compiler is g++ with musl's specs file, which puts musl's headers and
+# libraries in place of glibc's. libstdc++'s headers do not come along (they
+# are written for glibc), so the program includes the C library's own
+# headers; it uses nothing of libstdc++ at run time, and the static link
 # takes nothing from it.
 #
-# musl's specs file links -static-pie as a dynamic program; musl-static-pie.specs
-# beside this file links it as a static PIE, started by musl's rcrt1.o.
+# musl's specs file links -static-pie as a dynamic program; the specs made
+# from musl-static-pie.specs.in beside this file link it as a static PIE,
+# started by musl's rcrt1.o.
 #
-# Without musl-tools this file changes nothing and the build uses glibc; in CI
-# mode (ARGTRACE_CI), where the release program must be the musl one, the
-# project's CMakeLists.txt makes that an error.
-set(ARGTRACE_MUSL_SPECS /usr/lib/x86_64-linux-musl/musl-gcc.specs)
-if(EXISTS ${ARGTRACE_MUSL_SPECS})
-  # Quoted: the source folder's path may hold spaces.
-  set(CMAKE_CXX_FLAGS_INIT
-      "-specs=${ARGTRACE_MUSL_SPECS} \"-specs=${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs\"")
+# Without musl for this machine's processor the build uses glibc; in CI mode
+# (ARGTRACE_CI), where the release program must be the musl one, the
+# project's CMakeLists.txt makes that an error. A cross build needs musl.
+if(NOT MUSL_ARCH)
+  set(MUSL_ARCH x86_64)
+endif()
+set(MUSL_LIB /usr/lib/${MUSL_ARCH}-linux-musl)
+if(EXISTS ${MUSL_LIB}/musl-gcc.specs)
+  set(static_pie_specs ${CMAKE_BINARY_DIR}/musl-static-pie.specs)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs.in ${static_pie_specs} @ONLY)
+  # Quoted: the build folder's path may hold spaces.
+  set(CMAKE_CXX_FLAGS_INIT "-specs=${MUSL_LIB}/musl-gcc.specs \"-specs=${static_pie_specs}\"")
   set(ARGTRACE_LIBC musl)
+elseif(CMAKE_CROSSCOMPILING)
+  message(FATAL_ERROR "musl for ${MUSL_ARCH} not found in ${MUSL_LIB} (apt-get install musl-dev:ARCH)")
 else()
   message(STATUS "musl not found, building against glibc (apt-get install musl-tools for musl)")
   set(ARGTRACE_LIBC glibc)

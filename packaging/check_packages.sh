@@ -5,9 +5,10 @@
 # removes the Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR
 #
-# The Windows programs run under wine, in a prefix of the script's own that
-# is removed again: the 64-bit one with the system's loader, the 32-bit one
-# with the loader tests/setup-wine32.sh sets up (ARGTRACE_WINE32_DIR, default
+# The ARM programs run under qemu-aarch64. The Windows programs run under
+# wine, in a prefix of the script's own that is removed again: the 64-bit one
+# with the system's loader, the 32-bit one with the loader
+# tests/setup-wine32.sh sets up (ARGTRACE_WINE32_DIR, default
 # /opt/argtrace-wine32).
 set -euo pipefail
 
@@ -62,24 +63,33 @@ man_page() {
   done
 }
 
-echo "== argtrace-$version-linux-x86_64.tar.gz"
-tar -xzf "argtrace-$version-linux-x86_64.tar.gz" -C "$work"
-top=$work/argtrace-$version-linux-x86_64
-expect '\n' "$top/bin/argtrace"
-[[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
-  fail "the tarball lacks the manual page or the licence"
-man_page -l "$top/share/man/man1/argtrace.1.gz"
-# Its README speaks to whoever downloaded it: no build commands, and its
-# install and remove commands work as given, here with a home of our own.
-! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
-  fail "the tarball's README speaks of building"
-instructions=$(sed -n 's/^    \(cp\|export\|man\|rm\) /\1 /p' "$top/share/doc/argtrace/README")
-mkdir "$work/home"
-(cd "$work" && HOME=$work/home bash -euc "$instructions" >/dev/null) ||
-  fail "the tarball README's commands failed: $instructions"
-[[ -z $(find "$work/home" -type f) ]] || fail "left after removing: $(find "$work/home" -type f)"
-echo "ran the tarball README's commands:"
-echo "$instructions"
+# check_tarball PROCESSOR [EMULATOR...]: the Linux tarball for PROCESSOR,
+# its program run (under EMULATOR), its manual page, and its README, which
+# speaks to whoever downloaded it: no build commands, and install and remove
+# commands that work as given, here with a home of our own.
+check_tarball() {
+  local name=argtrace-$version-linux-$1
+  shift
+  echo "== $name.tar.gz"
+  tar -xzf "$name.tar.gz" -C "$work"
+  local top=$work/$name
+  expect '\n' "$@" "$top/bin/argtrace"
+  [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
+    fail "$name lacks the manual page or the licence"
+  man_page -l "$top/share/man/man1/argtrace.1.gz"
+  ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
+    fail "the README in $name speaks of building"
+  local instructions home=$work/home-$name
+  instructions=$(sed -n 's/^    \(cp\|export\|man\|rm\) /\1 /p' "$top/share/doc/argtrace/README")
+  mkdir "$home"
+  (cd "$work" && HOME=$home bash -euc "$instructions" >/dev/null) ||
+    fail "the commands in $name's README failed: $instructions"
+  [[ -z $(find "$home" -type f) ]] || fail "left after removing: $(find "$home" -type f)"
+  echo "ran its README's commands:"
+  echo "$instructions"
+}
+check_tarball x86_64
+check_tarball aarch64 qemu-aarch64
 
 echo "== the Windows zips"
 "$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
@@ -97,8 +107,15 @@ done
 expect '\r\n' wine "$work/argtrace-$version-windows-x64/argtrace.exe"
 expect '\r\n' "$wine32_dir/lib/wine/wine" "$work/argtrace-$version-windows-x86/argtrace.exe"
 
-echo "== argtrace_${version}_amd64.deb"
-lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "argtrace_${version}_amd64.deb"
+# lint_deb ARCH: the Debian package for ARCH, by lintian, down to pedantic.
+lint_deb() {
+  local deb=argtrace_${version}_$1.deb
+  echo "== $deb"
+  lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$deb"
+  [[ $(dpkg-deb --field "$deb" Architecture) == "$1" ]] || fail "$deb is not for $1"
+}
+
+lint_deb amd64
 apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
   fail "apt-get install: $(cat "$work/apt.log")"
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
@@ -109,4 +126,11 @@ echo "installed: $installed, $page"
 apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
 hash -r
 ! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
+
+# This machine cannot install the ARM package's program and run it by name;
+# it runs what the package would install, under qemu.
+lint_deb arm64
+dpkg-deb -x "argtrace_${version}_arm64.deb" "$work/arm64"
+expect '\n' qemu-aarch64 "$work/arm64/usr/bin/argtrace"
+man_page -l "$work/arm64/usr/share/man/man1/argtrace.1.gz"
 echo "check_packages: all packages pass"

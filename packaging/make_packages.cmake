@@ -1,8 +1,9 @@
-# Runs CPack in the Linux build BUILD and in the Windows builds inside it,
+# Runs CPack in the Linux build BUILD and in the builds OTHERS inside it,
 # gathers the packages in OUT and writes SHA256SUMS over them, as
 # `sha256sum -c` reads it.
 file(REMOVE_RECURSE ${OUT})
-foreach(build IN ITEMS ${BUILD}/windows-x86 ${BUILD}/windows-x64 ${BUILD})
+list(TRANSFORM OTHERS PREPEND ${BUILD}/)
+foreach(build IN LISTS OTHERS ITEMS ${BUILD})
   set(work ${build}/cpack)
   file(REMOVE_RECURSE ${work})
   execute_process(COMMAND ${CPACK} --config ${build}/CPackConfig.cmake -B ${work}
