@@ -7,7 +7,9 @@
 #   startup.sh RUNS OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
 #
 # GLIBC_EMPTY, the empty program linked statically against glibc, is a second
-# reference for a musl build. Hyperfine's tables go to OUT_DIR.
+# reference for a musl build. Hyperfine's tables go to OUT_DIR. Where
+# ARM_PROGRAM names the 64-bit ARM program, its size is printed too: no more,
+# as nothing here runs it natively.
 set -euo pipefail
 
 runs=$1 out=$2 argtrace=$3 empty=$4 glibc_empty=${5:-}
@@ -52,6 +54,11 @@ for ((i = 0; i < ${#rows[@]}; i += 2)); do
   printf '%-44s %10d %10s %8s %10s\n' "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" \
     "$(peak_kib "${command[@]}")"
 done
+
+if [[ -n ${ARM_PROGRAM:-} ]]; then
+  printf '%-44s %10d %10s %8s %10s\n' "argtrace for 64-bit ARM (size only)" \
+    "$(stat -c %s "$ARM_PROGRAM")" - - -
+fi
 
 echo
 echo "Wall time per run (hyperfine -N, $runs runs each after 300 warm-up runs)"

@@ -1,11 +1,16 @@
-# argtrace_add_build(NAME TOOLCHAIN): builds this project's release program
-# again with cmake/TOOLCHAIN.cmake into ${CMAKE_BINARY_DIR}/NAME, as the
-# external project argtrace_NAME; the tests and the packages use it, so a
-# build that has both asks twice and gets one.
+# argtrace_add_build(NAME TOOLCHAIN [EXCLUDE_FROM_ALL]): builds this project's
+# release program again with cmake/TOOLCHAIN.cmake into
+# ${CMAKE_BINARY_DIR}/NAME, as the external project argtrace_NAME; the tests,
+# the packages and the benchmark use it, so a build that has several asks
+# more than once and gets one (made as the first asked).
 include(ExternalProject)
 function(argtrace_add_build name toolchain)
   if(TARGET argtrace_${name})
     return()
+  endif()
+  set(exclude OFF)
+  if("EXCLUDE_FROM_ALL" IN_LIST ARGN)
+    set(exclude ON)
   endif()
   ExternalProject_Add(argtrace_${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -14,5 +19,6 @@ function(argtrace_add_build name toolchain)
                -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
                -DARGTRACE_CI=${ARGTRACE_CI}
     INSTALL_COMMAND ""
-    BUILD_ALWAYS ON)
+    BUILD_ALWAYS ON
+    EXCLUDE_FROM_ALL ${exclude})
 endfunction()
