@@ -4,6 +4,14 @@
 # the packages and the benchmark use it, so a build that has several asks
 # more than once and gets one (made as the first asked).
 include(ExternalProject)
+
+# Whether this machine has what cmake/linux-arm64.cmake builds with.
+find_program(AARCH64_CXX aarch64-linux-gnu-g++)
+set(argtrace_arm64_tools OFF)
+if(AARCH64_CXX AND EXISTS /usr/lib/aarch64-linux-musl/musl-gcc.specs)
+  set(argtrace_arm64_tools ON)
+endif()
+
 function(argtrace_add_build name toolchain)
   if(TARGET argtrace_${name})
     return()
