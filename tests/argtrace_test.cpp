@@ -444,10 +444,6 @@ TEST(WindowsStdoutWrites, OneWriteToAPipe) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // What program to run, and how: each option, what its value is called in
 // the usage line, and what it does.
 struct Option {
