@@ -44,19 +44,20 @@ peak_kib() {
   /usr/bin/time -f %M "$@" 2>&1 >/dev/null
 }
 
-printf '%-44s %10s %10s %8s %10s\n' run bytes instr. "x floor" "peak KiB"
+row='%-44s %10s %10s %8s %10s\n'  # run, bytes, instructions, times the floor, peak KiB
+printf "$row" run bytes instr. "x floor" "peak KiB"
 floor=
 for ((i = 0; i < ${#rows[@]}; i += 2)); do
   eval "command=(${rows[i + 1]})"
   n=$(instructions "${command[@]}")
   floor=${floor:-$n}
   ratio=$( [[ -n $n ]] && awk -v n="$n" -v f="$floor" 'BEGIN { printf "%.3f", n / f }')
-  printf '%-44s %10d %10s %8s %10s\n' "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" \
+  printf "$row" "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" \
     "$(peak_kib "${command[@]}")"
 done
 
 if [[ -n ${ARM_PROGRAM:-} ]]; then
-  printf '%-44s %10d %10s %8s %10s\n' "argtrace for 64-bit ARM (size only)" \
+  printf "$row" "argtrace for 64-bit ARM (size only)" \
     "$(stat -c %s "$ARM_PROGRAM")" - - -
 fi
 
