@@ -51,15 +51,15 @@ done
   fail "README.md names the packages $(echo $named), but they are $(echo $packages)"
 echo "$named"
 
-# man_page PAGE...: the manual page, as man-db and as mandoc render it, is
+# man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
 # headed and footed by the program and its version, not by "BSD".
 man_page() {
-  local rendered
-  for rendered in "$(MANWIDTH=80 man "$@" 2>/dev/null)" "$(mandoc -Tascii "${@: -1}")"; do
-    [[ $(head -n 1 <<<"$rendered") == "ARGTRACE(1)"*"General Commands Manual"*"ARGTRACE(1)" &&
-       $(head -n 1 <<<"$rendered") != *BSD* ]] || fail "manual page headed: $(head -n 1 <<<"$rendered")"
-    [[ $(tail -n 1 <<<"$rendered") == "argtrace $version "*" argtrace $version" ]] ||
-      fail "manual page footed: $(tail -n 1 <<<"$rendered")"
+  local rendered head foot
+  for rendered in "$(MANWIDTH=80 man -l "$1" 2>/dev/null)" "$(mandoc -Tascii "$1")"; do
+    head=$(head -n 1 <<<"$rendered") foot=$(tail -n 1 <<<"$rendered")
+    [[ $head == "ARGTRACE(1)"*"General Commands Manual"*"ARGTRACE(1)" && $head != *BSD* ]] ||
+      fail "manual page headed: $head"
+    [[ $foot == "argtrace $version "*" argtrace $version" ]] || fail "manual page footed: $foot"
   done
 }
 
@@ -76,7 +76,7 @@ check_tarball() {
   expect '\n' "$@" "$top/bin/argtrace"
   [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
     fail "$name lacks the manual page or the licence"
-  man_page -l "$top/share/man/man1/argtrace.1.gz"
+  man_page "$top/share/man/man1/argtrace.1.gz"
   ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
     fail "the README in $name speaks of building"
   local instructions home=$work/home-$name
@@ -121,7 +121,7 @@ apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
 expect '\n' argtrace
 page=$(man -w argtrace) || fail "man -w argtrace finds no page"
-man_page -l "$page"
+man_page "$page"
 echo "installed: $installed, $page"
 apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
 hash -r
@@ -132,5 +132,5 @@ hash -r
 lint_deb arm64
 dpkg-deb -x "argtrace_${version}_arm64.deb" "$work/arm64"
 expect '\n' qemu-aarch64 "$work/arm64/usr/bin/argtrace"
-man_page -l "$work/arm64/usr/share/man/man1/argtrace.1.gz"
+man_page "$work/arm64/usr/share/man/man1/argtrace.1.gz"
 echo "check_packages: all packages pass"
