@@ -8,7 +8,6 @@
 #include <string.h>
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
-#include <io.h>
 #include <windows.h>
 #else
 #include <signal.h>
@@ -96,21 +95,17 @@ int trace(int argc, char* argv[]) {
     return 0;
 }
 
+#ifndef _WIN32
 // To a terminal or another character device each line goes out as it is
 // printed; to a file or a pipe all lines go out in one write at exit, so
-// that runs sharing one pipe never interleave their lines.
+// that runs sharing one pipe never interleave their lines. The C library
+// fully buffers every device that is not a terminal, /dev/null too.
 void buffer_stdout() {
-#ifdef _WIN32
-    // The C runtime writes each call to a character device at once; its
-    // line buffering would hold console lines back.
-    if (!_isatty(_fileno(stdout)))
-        (void)setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-#else
     struct stat st {};
     const bool device = fstat(fileno(stdout), &st) == 0 && S_ISCHR(st.st_mode);
     (void)setvbuf(stdout, nullptr, device ? _IOLBF : _IOFBF, BUFSIZ);
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -125,8 +120,12 @@ int _dowildcard = 0;
 // gets to turn "ａ" into "a" or a full-width quote into a real one. An unpaired
 // surrogate becomes U+FFFD. A command line holds at most 32,767 UTF-16 units,
 // and each becomes at most 3 bytes, so the buffer always suffices.
+//
+// stdout is left as the C runtime sets it up, which is the behaviour wanted:
+// a console is written at each call, a file or a pipe in one write at exit.
+// The pipe is tested (WindowsStdoutWrites); a console's writes vary with
+// wine's version and are not.
 int wmain(int argc, wchar_t* wargv[]) {
-    buffer_stdout();
     static char arg[3 * 32767 + 1];
     char* argv[] = {nullptr, arg, nullptr};
     if (argc == 2 && WideCharToMultiByte(CP_UTF8, 0, wargv[1], -1, arg,
