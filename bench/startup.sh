@@ -22,14 +22,16 @@ pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
 }
 
 # One row a run: its name, then its command, quoted as a shell would read it.
-# The first row is the floor.
+# The first row is the floor. argtrace's rows say how many lines it printed;
+# the 31-byte run is also timed.
 quote() { printf '%q ' "$@"; }
 rows=("empty program" "$(quote "$empty")")
 [[ -z $glibc_empty ]] || rows+=("empty program (glibc)" "$(quote "$glibc_empty")")
-rows+=("argtrace: rejected argument (0 lines)" "$(quote "$argtrace" hello)"
-       "argtrace: 2-line run" "$(quote "$argtrace" "$(pad bb 10)")"
-       "argtrace: 4-line run" "$(quote "$argtrace" "$(pad xxx 31)")"
-       "argtrace: longest argument (131071 bytes)" "$(quote "$argtrace" "$(pad xxx 131071)")")
+for arg in hello "$(pad bb 10)" "$(pad xxx 31)" "$(pad xxx 131071)"; do
+  name="argtrace: ${#arg} bytes, $("$argtrace" "$arg" | wc -l) lines"
+  rows+=("$name" "$(quote "$argtrace" "$arg")")
+  ((${#arg} != 31)) || timed=$name
+done
 
 for tool in valgrind /usr/bin/time hyperfine; do
   command -v $tool >/dev/null || echo "($tool not found: apt-get install ${tool##*/}; its column stays empty)"
@@ -66,7 +68,7 @@ echo "Wall time per run (hyperfine -N, $runs runs each after 300 warm-up runs)"
 command -v hyperfine >/dev/null || exit 0
 commands=()
 for ((i = 0; i < ${#rows[@]}; i += 2)); do
-  [[ ${rows[i]} == empty* || ${rows[i]} == "argtrace: 4-line run" ]] || continue
+  [[ ${rows[i]} == empty* || ${rows[i]} == "$timed" ]] || continue
   commands+=(-n "${rows[i]}" "${rows[i + 1]}")
 done
 hyperfine -N --style none --warmup 300 --runs "$runs" --export-markdown "$out/startup.md" \

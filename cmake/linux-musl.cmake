@@ -12,9 +12,10 @@
 # from musl-static-pie.specs.in beside this file link it as a static PIE,
 # started by musl's rcrt1.o.
 #
-# Without musl for this machine's processor the build uses glibc; in CI mode
-# (ARGTRACE_CI), where the release program must be the musl one, the
-# project's CMakeLists.txt makes that an error. A cross build needs musl.
+# Without musl for this machine's processor the build uses glibc, and says
+# so in argtrace_libc; in CI mode (ARGTRACE_CI), where the release program
+# must be the musl one, the project's CMakeLists.txt makes that an error. A
+# cross build needs musl.
 if(NOT MUSL_ARCH)
   set(MUSL_ARCH x86_64)
 endif()
@@ -24,10 +25,11 @@ if(EXISTS ${MUSL_LIB}/musl-gcc.specs)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs.in ${static_pie_specs} @ONLY)
   # Quoted: the build folder's path may hold spaces.
   set(CMAKE_CXX_FLAGS_INIT "-specs=${MUSL_LIB}/musl-gcc.specs \"-specs=${static_pie_specs}\"")
-  set(ARGTRACE_LIBC musl)
+  set(argtrace_libc musl)
 elseif(CMAKE_CROSSCOMPILING)
-  message(FATAL_ERROR "musl for ${MUSL_ARCH} not found in ${MUSL_LIB} (apt-get install musl-dev:ARCH)")
+  message(FATAL_ERROR "musl for ${MUSL_ARCH} not found in ${MUSL_LIB} \
+(dpkg --add-architecture ARCH, then apt-get install musl-dev:ARCH)")
 else()
   message(STATUS "musl not found, building against glibc (apt-get install musl-tools for musl)")
-  set(ARGTRACE_LIBC glibc)
+  set(argtrace_libc glibc)
 endif()

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Checks the release packages in DIR as a user gets them: the checksums, the
-# file names README.md gives them, then each package unpacked or installed
-# and run, with its manual page and its own instructions. Installs and
-# removes the Debian package, so it needs root.
+# Checks the release packages in DIR as a user gets them: the checksums,
+# then each package unpacked or installed, its program run on the examples
+# that its own texts show, its manual page and its own instructions; and the
+# source archive built, tested and installed the way a packager would.
+# Installs and removes the Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR
 #
 # The ARM programs run under qemu-aarch64. The Windows programs run under
 # wine, in a prefix of the script's own that is removed again: the 64-bit one
-# with the system's loader, the 32-bit one with the loader
-# tests/setup-wine32.sh sets up (ARGTRACE_WINE32_DIR, default
-# /opt/argtrace-wine32).
+# with the system's loader, the 32-bit one with the loader that
+# tests/setup-wine32.sh sets up.
 set -euo pipefail
 
 dir=$(realpath "$1")
-readme=$(realpath "$(dirname "$0")/../README.md")
-wine32_dir=${ARGTRACE_WINE32_DIR:-/opt/argtrace-wine32}
+source_dir=$(realpath "$(dirname "$0")/..")
+examples=$source_dir/tests/check_examples.sh
+wine32_dir=$("$source_dir/tests/setup-wine32.sh" --folder)
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -22,34 +23,10 @@ export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
 # Stops only the wine server of the prefix made here, if one was started.
 trap '[[ ! -d $WINEPREFIX ]] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# expect LINE_END COMMAND...: runs COMMAND on a 4-line argument and compares
-# its output byte for byte, and its status.
-argument=xxx----------------------------
-expect() {
-  local line_end=$1 expected status=0
-  shift
-  expected=$(printf "x$line_end x$line_end  x$line_end   x$line_end" | od -c)
-  "$@" "$argument" >"$work/out" 2>"$work/err" || status=$?
-  ((status == 0)) || fail "$* exited $status"
-  [[ $(od -c <"$work/out") == "$expected" ]] || fail "$* printed: $(od -c <"$work/out")"
-  [[ ! -s $work/err ]] || fail "$* wrote to standard error: $(cat "$work/err")"
-  echo "ran: $*"
-}
-
 cd "$dir"
 sha256sum -c SHA256SUMS
-version=$(sed -n 's/^[0-9a-f]*  argtrace_\(.*\)_amd64\.deb$/\1/p' SHA256SUMS)
-[[ -n $version ]] || fail "no Debian package in SHA256SUMS"
-
-echo "== README.md names these packages, of this version"
-named=$(grep -o 'argtrace[-_][0-9][^ `|/\\]*' "$readme" | sort -u)
-packages=$(sed 's/^[0-9a-f]*  //' SHA256SUMS | sort)
-for name in $named; do
-  [[ $name == argtrace[-_]"$version"[-_]* ]] || fail "README.md names $name, not version $version"
-done
-[[ $(grep -E '\.(deb|tar\.gz|zip)$' <<<"$named") == "$packages" ]] ||
-  fail "README.md names the packages $(echo $named), but they are $(echo $packages)"
-echo "$named"
+version=$(sed -n 's/^[0-9a-f]*  argtrace-\([0-9.]*\)\.tar\.gz$/\1/p' SHA256SUMS)
+[[ -n $version ]] || fail "no source archive in SHA256SUMS"
 
 # man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
 # headed and footed by the program and its version, not by "BSD".
@@ -73,7 +50,7 @@ check_tarball() {
   echo "== $name.tar.gz"
   tar -xzf "$name.tar.gz" -C "$work"
   local top=$work/$name
-  expect '\n' "$@" "$top/bin/argtrace"
+  "$examples" "$top/share/doc/argtrace/README" "$@" "$top/bin/argtrace"
   [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
     fail "$name lacks the manual page or the licence"
   man_page "$top/share/man/man1/argtrace.1.gz"
@@ -104,8 +81,12 @@ for arch in x86 x64; do
       fail "$text in the $arch zip is not plain ASCII"
   done
 done
-expect '\r\n' wine "$work/argtrace-$version-windows-x64/argtrace.exe"
-expect '\r\n' "$wine32_dir/lib/wine/wine" "$work/argtrace-$version-windows-x86/argtrace.exe"
+for arch in x86 x64; do
+  loader=wine
+  [[ $arch == x64 ]] || loader=$wine32_dir/lib/wine/wine
+  folder=$work/argtrace-$version-windows-$arch
+  "$examples" --crlf "$folder/README.txt" "$loader" "$folder/argtrace.exe"
+done
 
 # lint_deb ARCH: the Debian package for ARCH, by lintian, down to pedantic.
 lint_deb() {
@@ -119,9 +100,10 @@ lint_deb amd64
 apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
   fail "apt-get install: $(cat "$work/apt.log")"
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
-expect '\n' argtrace
 page=$(man -w argtrace) || fail "man -w argtrace finds no page"
 man_page "$page"
+zcat "$page" >"$work/argtrace.1"
+"$examples" "$work/argtrace.1" argtrace
 echo "installed: $installed, $page"
 apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
 hash -r
@@ -131,6 +113,24 @@ hash -r
 # it runs what the package would install, under qemu.
 lint_deb arm64
 dpkg-deb -x "argtrace_${version}_arm64.deb" "$work/arm64"
-expect '\n' qemu-aarch64 "$work/arm64/usr/bin/argtrace"
 man_page "$work/arm64/usr/share/man/man1/argtrace.1.gz"
+"$examples" "$work/argtrace.1" qemu-aarch64 "$work/arm64/usr/bin/argtrace"
+
+# The source archive, the way a packager takes it: unpacked in a fresh
+# folder, a plain build of one program, its tests, a staged install.
+echo "== argtrace-$version.tar.gz"
+tar -xzf "argtrace-$version.tar.gz" -C "$work"
+src=$work/argtrace-$version stage=$work/stage
+cmake -S "$src" -B "$src/build" >"$work/cmake.log" || fail "configure: $(cat "$work/cmake.log")"
+cmake --build "$src/build" >>"$work/cmake.log" || fail "build: $(cat "$work/cmake.log")"
+ctest --test-dir "$src/build" --output-on-failure | tail -n 3
+DESTDIR=$stage cmake --install "$src/build" --prefix /usr >/dev/null
+installed=$(cd "$stage" && find . -type f | sort)
+expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc/argtrace/README.md \
+                                share/man/man1/argtrace.1.gz)
+[[ $installed == "$expected" ]] || fail "the plain install put in place: $installed"
+programs=$(find "$src/build" -type f -name 'argtrace*' -perm -u+x ! -name argtrace_test)
+[[ $programs == "$src/build/argtrace" ]] || fail "the plain build made other programs: $programs"
+man_page "$stage/usr/share/man/man1/argtrace.1.gz"
+"$examples" "$stage/usr/share/doc/argtrace/README.md" "$stage/usr/bin/argtrace"
 echo "check_packages: all packages pass"

@@ -1,12 +1,13 @@
-# Runs CPack in the Linux build BUILD and in the builds OTHERS inside it,
-# gathers the packages in OUT and writes SHA256SUMS over them, as
-# `sha256sum -c` reads it.
+# Runs CPack in each of the builds BUILDS inside the build BUILD, makes the
+# source archive of the git work tree SOURCE (what HEAD tracks, in one
+# folder argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over
+# them, as `sha256sum -c` reads it. README.md must name exactly these files.
 file(REMOVE_RECURSE ${OUT})
-list(TRANSFORM OTHERS PREPEND ${BUILD}/)
-foreach(build IN LISTS OTHERS ITEMS ${BUILD})
-  set(work ${build}/cpack)
+file(MAKE_DIRECTORY ${OUT})
+foreach(build IN LISTS BUILDS)
+  set(work ${BUILD}/${build}/cpack)
   file(REMOVE_RECURSE ${work})
-  execute_process(COMMAND ${CPACK} --config ${build}/CPackConfig.cmake -B ${work}
+  execute_process(COMMAND ${CPACK} --config ${BUILD}/${build}/CPackConfig.cmake -B ${work}
                   OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
   # CPack remarks that the Debian package depends on nothing: it does not,
   # on purpose, being one static program.
@@ -19,6 +20,18 @@ foreach(build IN LISTS OTHERS ITEMS ${BUILD})
   file(COPY ${made} DESTINATION ${OUT})
 endforeach()
 
+execute_process(COMMAND ${GIT} status --porcelain WORKING_DIRECTORY ${SOURCE}
+                OUTPUT_VARIABLE changes)
+if(changes)
+  message(WARNING "The source archive holds HEAD, not these uncommitted changes:\n${changes}")
+endif()
+execute_process(COMMAND ${GIT} archive --format=tar.gz --prefix=argtrace-${VERSION}/
+                        -o ${OUT}/argtrace-${VERSION}.tar.gz HEAD
+                WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "git archive failed: ${rc}")
+endif()
+
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
 set(sums)
@@ -26,5 +39,22 @@ foreach(package IN LISTS packages)
   file(SHA256 ${OUT}/${package} hash)
   string(APPEND sums "${hash}  ${package}\n")
 endforeach()
+
+# README.md, which tells users what to download, names these files and no
+# other version.
+file(READ ${SOURCE}/README.md readme)
+string(REGEX MATCHALL "argtrace[-_][0-9][^ `|/\\\\]*" named "${readme}")
+list(REMOVE_DUPLICATES named)
+foreach(name IN LISTS named)
+  if(NOT name MATCHES "^argtrace[-_]${VERSION}[-_.]")
+    message(FATAL_ERROR "README.md names ${name}, not version ${VERSION}")
+  endif()
+endforeach()
+list(FILTER named INCLUDE REGEX "\\.(deb|tar\\.gz|zip)$")
+list(SORT named)
+if(NOT named STREQUAL packages)
+  message(FATAL_ERROR "README.md names the packages ${named}, but they are ${packages}")
+endif()
+
 file(WRITE ${OUT}/SHA256SUMS "${sums}")
 message(STATUS "Packages in ${OUT}:\n${sums}")

@@ -1,6 +1,9 @@
 // Runs the built argtrace as its users meet it: a separate process, exact
 // argument bytes, standard output compared byte for byte. Its options, which
 // say what program to run and how, are in `options` at the end.
+//
+// A test whose full name starts with "Linux" or "Windows" runs only on that
+// platform's programs; tests/CMakeLists.txt filters by that first word.
 
 #include "process.hpp"
 
@@ -135,8 +138,10 @@ const std::vector<TraceCase>& trace_cases() {
     return cases;
 }
 
-void PrintTo(const TraceCase& c, std::ostream* os) {
-    *os << c.name;
+// Shows a case of any table by its `name` in GoogleTest's messages.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
 }
 
 // Names each case of a table by its `name`.
@@ -206,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     case_name<TraceCase>);
 
-// Bytes that are not UTF-8, passed as they are. (Linux only: a Windows
-// command line is UTF-16 text.)
-INSTANTIATE_TEST_SUITE_P(RawBytes, Trace,
+// Bytes that are not UTF-8, passed as they are: a Windows command line is
+// UTF-16 text and holds none.
+INSTANTIATE_TEST_SUITE_P(LinuxRawBytes, Trace,
                          testing::Values(
                              // 0xE1, 0xE2, 0xF8 are 'a', 'b', 'x' with the top bit set.
                              TraceCase{"HighBitFirst",
@@ -222,10 +227,10 @@ INSTANTIATE_TEST_SUITE_P(RawBytes, Trace,
                              TraceCase{"HighBytesOnly", {pad("\xFF\x80", 31)}, {}}),
                          case_name<TraceCase>);
 
-// Lengths beyond what fits in 16 bits, each cut to 16 bits landing on a gate
-// (Linux only: Windows caps a command line at 32767 characters).
+// Lengths beyond what fits in 16 bits, each cut to 16 bits landing on a
+// gate: longer than Windows lets a command line be (32767 characters).
 INSTANTIATE_TEST_SUITE_P(
-    BeyondWindowsLimit, Trace,
+    LinuxBeyondWindowsLimit, Trace,
     testing::Values(
         TraceCase{"Length65541IsNotFive", {pad("xxx", 65536 + 5)}, {"x", " x", "  x", "   x"}},
         TraceCase{"Length65546IsNotTen", {pad("aaa", 65536 + 10)}, {}},
@@ -255,10 +260,6 @@ struct OutputFaultCase {
     Stdout stdout_mode;
 };
 
-void PrintTo(const OutputFaultCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class OutputFault : public testing::TestWithParam<OutputFaultCase> {};
 
 TEST_P(OutputFault, StillExitsZeroSilently) {
@@ -279,16 +280,12 @@ INSTANTIATE_TEST_SUITE_P(Stdout, OutputFault,
 // How output reaches standard output, counted with strace: one write per
 // line to a terminal or another character device, where someone may be
 // watching; one write of everything to a file or a pipe, so that runs
-// sharing a pipe never mix their lines. (Linux only.)
+// sharing a pipe never mix their lines.
 struct WritesCase {
     const char* name;
     Stdout stdout_mode;
     bool line_by_line;
 };
-
-void PrintTo(const WritesCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // The bytes of each write and writev call to descriptor 1 in an strace log.
 std::vector<std::size_t> stdout_writes(const std::string& log) {
@@ -337,7 +334,7 @@ TEST_P(StdoutWrites, FollowTheKindOfOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StdoutWrites,
+INSTANTIATE_TEST_SUITE_P(LinuxOutputKinds, StdoutWrites,
                          testing::Values(WritesCase{"Pipe", Stdout::Pipe, false},
                                          WritesCase{"File", Stdout::File, false},
                                          WritesCase{"Terminal", Stdout::Terminal, true},
@@ -346,18 +343,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StdoutWrites,
 
 // Windows splits its command line into arguments itself. The command line
 // goes through a batch file so that its quoting is exactly as written.
-// (Windows only.)
 struct CommandLineCase {
     const char* name;
     const char* arguments;  // as typed after the program's name
     std::vector<std::string> lines;
 };
 
-void PrintTo(const CommandLineCase& c, std::ostream* os) {
-    *os << c.arguments;
-}
-
-class WindowsCommandLine : public testing::TestWithParam<CommandLineCase> {};
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
 std::string windows_path(std::string path) {
     for (char& c : path)
@@ -366,7 +358,7 @@ std::string windows_path(std::string path) {
     return "Z:" + path;  // wine's drive for the Unix root
 }
 
-TEST_P(WindowsCommandLine, SplitsAsWindowsDoes) {
+TEST_P(CommandLine, SplitsAsWindowsDoes) {
     WildcardFolder folder;
     std::ofstream(folder.dir.path() + "/run.bat", std::ios::binary)
         << "@\"" << windows_path(target.program) << "\" " << GetParam().arguments << "\r\n";
@@ -376,7 +368,7 @@ TEST_P(WindowsCommandLine, SplitsAsWindowsDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Quoting, WindowsCommandLine,
+    WindowsQuoting, CommandLine,
     testing::Values(CommandLineCase{"QuotedSpacesMakeOneArgument", "\"aa aaaaaaa\"", {"a", " a"}},
                     CommandLineCase{"UnquotedSpacesSeparate", "aa aaaaaaaaaa", {}},
                     CommandLineCase{
@@ -388,27 +380,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An argument as Windows holds it, UTF-16 code units (\uXXXX), handed over
 // by a helper that starts the program itself. An unpaired surrogate counts
-// as U+FFFD, 3 bytes of UTF-8. (Windows only.)
+// as U+FFFD, 3 bytes of UTF-8.
 struct WideCase {
     const char* name;
     const char* units;
     std::vector<std::string> lines;
 };
 
-void PrintTo(const WideCase& c, std::ostream* os) {
-    *os << c.units;
-}
+class WideArgument : public testing::TestWithParam<WideCase> {};
 
-class WindowsWideArgument : public testing::TestWithParam<WideCase> {};
-
-TEST_P(WindowsWideArgument, CountsAsItsUtf8Bytes) {
+TEST_P(WideArgument, CountsAsItsUtf8Bytes) {
     std::vector<std::string> argv = target.emulator;
     argv.insert(argv.end(), {target.spawn_wide, windows_path(target.program), GetParam().units});
     expect_output(run_process(argv), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Surrogates, WindowsWideArgument,
+    WindowsSurrogates, WideArgument,
     testing::Values(WideCase{"LoneHighSurrogate", R"(aa\uD800aaaaa)", {"a", " a"}},  // 10 bytes
                     WideCase{"LoneLowSurrogate", R"(aa\uDC00aaaaa)", {"a", " a"}},
                     WideCase{"LoneSurrogateAtNineBytes", R"(aa\uD800aaaa)", {}},
@@ -426,11 +414,11 @@ std::vector<std::size_t> numbers(const std::string& text) {
     return found;
 }
 
-// The same guarantee as StdoutWrites/Pipe: one write of every line to a
+// The same guarantee as LinuxOutputKinds/StdoutWrites/Pipe: one write of every line to a
 // pipe. The helper gives the program a message-mode pipe, in which each
 // write arrives as one message, and reports each message's size on its
-// standard error. (Windows only; a console's writes are the C runtime's
-// and wine's, and are not tested.)
+// standard error. (A console's writes are the C runtime's and wine's, and
+// are not tested.)
 TEST(WindowsStdoutWrites, OneWriteToAPipe) {
     for (const auto& [arg, lines] : write_runs()) {
         std::vector<std::string> argv = target.emulator;

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # Checks that PROGRAM is hardened as Debian hardens its programs, and
 # static: a position-independent executable (loaded at a random address)
-# with a non-executable stack, whose headers request RELRO and BIND_NOW
-# (checksec's "Full RELRO"), that needs no loader and no shared library, and
-# carries no .comment section. Whether the C library's start-up then makes
-# the RELRO pages read-only is not in the headers: glibc's does, musl's not.
-# Usage: check_elf_hardening.sh CHECKSEC PROGRAM
+# with a non-executable stack, whose headers request RELRO and BIND_NOW,
+# that needs no loader and no shared library, and carries no .comment
+# section. Whether the C library's start-up then makes the RELRO pages
+# read-only is not in the headers: glibc's does, musl's not.
+#
+# readelf, which comes with the compiler, reads all of it from the headers
+# themselves; checksec would only read the same headers again.
+# Usage: check_elf_hardening.sh READELF PROGRAM
 set -euo pipefail
-checksec=$1 program=$2
+readelf=$1 program=$2
 failures=()
 
-report=$("$checksec" --output=csv --file="$program")
-for expected in "Full RELRO" "NX enabled" "PIE enabled"; do
-  [[ $report == *"$expected"* ]] || failures+=("checksec does not say $expected: $report")
-done
-
-headers=$(readelf --wide --file-header --program-headers --dynamic --section-headers "$program")
+headers=$("$readelf" --wide --file-header --program-headers --dynamic --section-headers "$program")
+line='[^'$'\n'']*'
 [[ $headers =~ Type:[[:space:]]+DYN ]] || failures+=("not position-independent (ELF type is not DYN)")
 [[ $headers != *INTERP* ]] || failures+=("has an interpreter: a loader must start it")
 [[ $headers != *"(NEEDED)"* ]] || failures+=("needs shared libraries")
-[[ $headers =~ \(FLAGS_1\)[^$'\n']*NOW ]] || failures+=("not bound at start-up (no FLAGS_1 NOW)")
+[[ $headers =~ GNU_STACK${line}[[:space:]]RW[[:space:]] ]] || failures+=("stack is executable, or not marked")
+[[ $headers == *GNU_RELRO* ]] || failures+=("no RELRO segment")
+[[ $headers =~ \(FLAGS_1\)${line}NOW ]] || failures+=("not bound at start-up (no FLAGS_1 NOW)")
 [[ $headers != *" .comment "* ]] || failures+=("has a .comment section")
 
 if ((${#failures[@]})); then

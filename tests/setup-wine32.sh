@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Sets this machine up to run 32-bit Windows programs under wine, so that the
 # tests run the shipped 32-bit argtrace.exe itself. Needs root; safe to run
-# again. Usage: sudo tests/setup-wine32.sh [FOLDER]   (default /opt/argtrace-wine32)
+# again. Usage: sudo tests/setup-wine32.sh
+#        tests/setup-wine32.sh --folder   prints where the loader goes
 #
 # The kernel runs no 32-bit code, so 32-bit programs are handed to qemu-i386
 # through binfmt_misc. wine's 32-bit loader is taken out of the wine32 package
-# into FOLDER instead of installing wine32, which would make the system's
-# `wine` the 32-bit loader; the system's wine stays the 64-bit one.
+# into the folder below instead of installing wine32, which would make the
+# system's `wine` the 32-bit loader; the system's wine stays the 64-bit one.
 set -euo pipefail
 
-folder=${1:-/opt/argtrace-wine32}
+folder=/opt/argtrace-wine32
+if [[ ${1:-} == --folder ]]; then
+  echo "$folder"
+  exit 0
+fi
 step() { echo "setup-wine32: $*"; }
 fail() { echo "setup-wine32: FAILED: $*" >&2; exit 1; }
 

@@ -1,0 +1,30 @@
+# The programs that a developer build makes besides its own: each from its
+# preset in CMakePresets.json, into <build>/NAME, as part of `all`; the
+# tests, the packages and the benchmark use them. Each is configured now, so
+# that a missing cross tool shows at once: the error its toolchain file
+# gives becomes the reason its tests are skipped (in CI mode, an error).
+#
+# argtrace_other_builds names them all, argtrace_builds those built here;
+# for each of the others argtrace_unbuilt_NAME says why it is not.
+set(argtrace_other_builds release linux-arm64 windows-x86 windows-x64)
+set(argtrace_builds)
+foreach(name IN LISTS argtrace_other_builds)
+  set(dir ${CMAKE_BINARY_DIR}/${name})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} --preset ${name} -S ${PROJECT_SOURCE_DIR} -B ${dir}
+            -G ${CMAKE_GENERATOR} -DARGTRACE_CI=${ARGTRACE_CI}
+    OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE rc)
+  if(rc EQUAL 0)
+    list(APPEND argtrace_builds ${name})
+    add_custom_target(argtrace_${name} ALL COMMAND ${CMAKE_COMMAND} --build ${dir} VERBATIM)
+    continue()
+  endif()
+  # The first error's text, on one line.
+  string(REGEX MATCH "CMake Error[^\n]*\n\n?((  [^\n]*\n)+)" _ "${errors}")
+  string(REGEX REPLACE "[ \n]+" " " reason "${CMAKE_MATCH_1}")
+  string(STRIP "${reason}" argtrace_unbuilt_${name})
+  if(ARGTRACE_CI)
+    message(FATAL_ERROR "CI mode: the ${name} program cannot be built:\n${errors}")
+  endif()
+  message(STATUS "${name} program not built: ${argtrace_unbuilt_${name}}")
+endforeach()
