@@ -123,7 +123,7 @@ tar -xzf "argtrace-$version.tar.gz" -C "$work"
 src=$work/argtrace-$version stage=$work/stage
 cmake -S "$src" -B "$src/build" >"$work/cmake.log" || fail "configure: $(cat "$work/cmake.log")"
 cmake --build "$src/build" >>"$work/cmake.log" || fail "build: $(cat "$work/cmake.log")"
-ctest --test-dir "$src/build" --output-on-failure | tail -n 3
+ctest --test-dir "$src/build" --output-on-failure | tail -n 5
 DESTDIR=$stage cmake --install "$src/build" --prefix /usr >/dev/null
 installed=$(cd "$stage" && find . -type f | sort)
 expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc/argtrace/README.md \

@@ -6,14 +6,18 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_ARGTRACE_SOURCE_DATE_EPOCH})
 endif()
 
-# What each Linux package holds, in one package each (components: see
-# packaging/CMakeLists.txt). The Debian package holds Debian's copyright
-# and changelog files in place of README and LICENSE.
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+# Which of the install components (packaging/CMakeLists.txt) each Linux
+# package holds: the tarball its own README in place of README.md, installed
+# as one tree; the Debian package Debian's copyright and changelog files in
+# place of README and LICENSE.
 if(CPACK_GENERATOR STREQUAL "TGZ")
-  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL program license tarball)
+  list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 build)
+  set(CPACK_INSTALL_CMAKE_PROJECTS)
+  foreach(component IN ITEMS program license tarball)
+    list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${build} argtrace ${component} /)
+  endforeach()
 elseif(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENTS_ALL program debian)
 endif()

@@ -17,7 +17,7 @@ if [[ $1 == --crlf ]]; then
 fi
 file=$1
 shift
-runner="argtrace() { $(printf '%q ' "$@") \"\$@\"; }"
+runner="argtrace() { command $(printf '%q ' "$@") \"\$@\"; }"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
