@@ -4,7 +4,10 @@
 # with a non-executable stack, whose headers request RELRO and BIND_NOW,
 # that needs no loader and no shared library, and carries no .comment
 # section. Whether the C library's start-up then makes the RELRO pages
-# read-only is not in the headers: glibc's does, musl's not.
+# read-only is not in the headers: glibc's does, musl's not (`strace -e
+# trace=mprotect`, or `qemu-aarch64 -strace`, shows glibc's one
+# mprotect(..., PROT_READ) call and none from musl). So the dev program has
+# RELRO at run time, and the musl release programs the headers for it.
 #
 # readelf, which comes with the compiler, reads all of it from the headers
 # themselves; checksec would only read the same headers again.
