@@ -28,7 +28,7 @@ quote() { printf '%q ' "$@"; }
 rows=("empty program" "$(quote "$empty")")
 [[ -z $glibc_empty ]] || rows+=("empty program (glibc)" "$(quote "$glibc_empty")")
 for arg in hello "$(pad bb 10)" "$(pad xxx 31)" "$(pad xxx 131071)"; do
-  name="argtrace: ${#arg} bytes, $("$argtrace" "$arg" | wc -l) lines"
+  name="argtrace: ${#arg} bytes ($("$argtrace" "$arg" | wc -l) lines)"
   rows+=("$name" "$(quote "$argtrace" "$arg")")
   ((${#arg} != 31)) || timed=$name
 done
