@@ -7,9 +7,10 @@
 #   startup.sh RUNS OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
 #
 # GLIBC_EMPTY, the empty program linked statically against glibc, is a second
-# reference for a musl build. Hyperfine's tables go to OUT_DIR. Where
-# ARM_PROGRAM names the 64-bit ARM program, its size is printed too: no more,
-# as nothing here runs it natively.
+# reference for a musl build. Hyperfine's tables go to OUT_DIR. SIZE_ONLY
+# may list programs for other processors, as PROCESSOR=PATH separated by
+# spaces: their size is printed too, no more, as nothing here runs them
+# natively.
 set -euo pipefail
 
 runs=$1 out=$2 argtrace=$3 empty=$4 glibc_empty=${5:-}
@@ -58,10 +59,9 @@ for ((i = 0; i < ${#rows[@]}; i += 2)); do
     "$(peak_kib "${command[@]}")"
 done
 
-if [[ -n ${ARM_PROGRAM:-} ]]; then
-  printf "$row" "argtrace for 64-bit ARM (size only)" \
-    "$(stat -c %s "$ARM_PROGRAM")" - - -
-fi
+for program in ${SIZE_ONLY:-}; do
+  printf "$row" "argtrace for ${program%%=*} (size only)" "$(stat -c %s "${program#*=}")" - - -
+done
 
 echo
 echo "Wall time per run (hyperfine -N, $runs runs each after 300 warm-up runs)"

@@ -6,7 +6,8 @@
 # Installs and removes the Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR
 #
-# The ARM programs run under qemu-aarch64. The Windows programs run under
+# The programs for other processors run under the emulators that
+# cmake/processors.txt names. The Windows programs run under
 # wine, in a prefix of the script's own that is removed again: the 64-bit one
 # with the system's loader, the 32-bit one with the loader that
 # tests/setup-wine32.sh sets up.
@@ -65,8 +66,16 @@ check_tarball() {
   echo "ran its README's commands:"
   echo "$instructions"
 }
+# The other processors: NAME DEBIAN EMULATOR..., one line each.
+processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\(.*\)$/\1 \2 \3/p' \
+             "$source_dir/cmake/processors.txt")
+[[ -n $processors ]] || fail "no processors in cmake/processors.txt"
+
 check_tarball x86_64
-check_tarball aarch64 qemu-aarch64
+while read -r name debian emulator; do
+  # shellcheck disable=SC2086 # the emulator is a command with its options
+  check_tarball "$name" $emulator
+done <<<"$processors"
 
 echo "== the Windows zips"
 "$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
@@ -109,12 +118,18 @@ apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat
 hash -r
 ! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
 
-# This machine cannot install the ARM package's program and run it by name;
-# it runs what the package would install, under qemu.
-lint_deb arm64
-dpkg-deb -x "argtrace_${version}_arm64.deb" "$work/arm64"
-man_page "$work/arm64/usr/share/man/man1/argtrace.1.gz"
-"$examples" "$work/argtrace.1" qemu-aarch64 "$work/arm64/usr/bin/argtrace"
+# This machine cannot install the other processors' packages and run their
+# program by name; it runs what each package would install, under its
+# emulator.
+while read -r name debian emulator; do
+  for arch in ${debian//,/ }; do
+    lint_deb "$arch"
+    dpkg-deb -x "argtrace_${version}_$arch.deb" "$work/$arch"
+    man_page "$work/$arch/usr/share/man/man1/argtrace.1.gz"
+    # shellcheck disable=SC2086 # the emulator is a command with its options
+    "$examples" "$work/argtrace.1" $emulator "$work/$arch/usr/bin/argtrace"
+  done
+done <<<"$processors"
 
 # The source archive, the way a packager takes it: unpacked in a fresh
 # folder, a plain build of one program, its tests, a staged install.

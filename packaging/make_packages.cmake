@@ -4,10 +4,10 @@
 # them, as `sha256sum -c` reads it. README.md must name exactly these files.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-foreach(build IN LISTS BUILDS)
-  set(work ${BUILD}/${build}/cpack)
-  file(REMOVE_RECURSE ${work})
-  execute_process(COMMAND ${CPACK} --config ${BUILD}/${build}/CPackConfig.cmake -B ${work}
+# cpack(BUILD ARGS...): runs CPack on the build BUILD with ARGS.
+function(cpack build)
+  execute_process(COMMAND ${CPACK} --config ${BUILD}/${build}/CPackConfig.cmake ${ARGN}
+                          -B ${BUILD}/${build}/cpack
                   OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
   # CPack remarks that the Debian package depends on nothing: it does not,
   # on purpose, being one static program.
@@ -16,7 +16,23 @@ foreach(build IN LISTS BUILDS)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cpack failed in ${build}: ${rc}")
   endif()
-  file(GLOB made ${work}/*.zip ${work}/*.tar.gz ${work}/*.deb)
+endfunction()
+
+# Each build's packages; a Linux program for a processor that Debian knows
+# by two names (32-bit ARM: armel, armhf) goes into a Debian package for each.
+foreach(build IN LISTS BUILDS)
+  file(REMOVE_RECURSE ${BUILD}/${build}/cpack)
+  cpack(${build})
+  file(STRINGS ${BUILD}/${build}/CPackConfig.cmake debians
+       REGEX "^set\\(CPACK_ARGTRACE_DEBIAN_ARCHITECTURES ")
+  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" debians "${debians}")
+  string(REPLACE "\\;" ";" debians "${debians}")  # file(STRINGS) escapes them
+  list(POP_FRONT debians)  # made already
+  foreach(debian IN LISTS debians)
+    cpack(${build} -G DEB -D CPACK_ARGTRACE_DEBIAN=${debian})
+  endforeach()
+  file(GLOB made ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz
+                 ${BUILD}/${build}/cpack/*.deb)
   file(COPY ${made} DESTINATION ${OUT})
 endforeach()
 
