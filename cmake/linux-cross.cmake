@@ -9,6 +9,12 @@ endif()
 set(name ${ARGTRACE_PROCESSOR})
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${name})
+# One folder, one processor: a compiler found for another processor stays in
+# the cache, and would build that processor's program under this one's name.
+if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER MATCHES "/${argtrace_${name}_triple}-g\\+\\+$")
+  message(FATAL_ERROR "${CMAKE_BINARY_DIR} is configured for ${CMAKE_CXX_COMPILER}, not for \
+${name}: configure each processor in a folder of its own (-B build/linux-${name})")
+endif()
 find_program(CMAKE_CXX_COMPILER ${argtrace_${name}_triple}-g++)
 if(NOT CMAKE_CXX_COMPILER)
   message(FATAL_ERROR "${argtrace_${name}_triple}-g++ not found \
@@ -17,7 +23,7 @@ endif()
 # The program is linked only statically; the compiler check links nothing.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 if(NOT argtrace_${name}_libc STREQUAL "glibc")
-  set(MUSL_DIR ${argtrace_${name}_libc})
-  list(GET argtrace_${name}_debian 0 MUSL_DEBIAN)
+  set(musl_triple ${argtrace_${name}_libc})
+  list(GET argtrace_${name}_debian 0 musl_debian)
   include(${CMAKE_CURRENT_LIST_DIR}/linux-musl.cmake)
 endif()

@@ -2,7 +2,8 @@
 # Checks the release packages in DIR as a user gets them: the checksums,
 # then each package unpacked or installed, its program run on the examples
 # that its own texts show, its manual page and its own instructions; and the
-# source archive built, tested and installed the way a packager would.
+# source archive built, tested and installed the way a packager would, by
+# hand and as Debian builds a package (debhelper, blhc, lintian).
 # Installs and removes the Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR
 #
@@ -71,7 +72,10 @@ processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\(.*\)$/\1 
              "$source_dir/cmake/processors.txt")
 [[ -n $processors ]] || fail "no processors in cmake/processors.txt"
 
-check_tarball x86_64
+# This machine's own program: its processor's name as the kernel gives it,
+# and as Debian does.
+native=$(uname -m) native_debian=$(dpkg --print-architecture)
+check_tarball "$native"
 while read -r name debian emulator; do
   # shellcheck disable=SC2086 # the emulator is a command with its options
   check_tarball "$name" $emulator
@@ -105,8 +109,8 @@ lint_deb() {
   [[ $(dpkg-deb --field "$deb" Architecture) == "$1" ]] || fail "$deb is not for $1"
 }
 
-lint_deb amd64
-apt-get install -y -q "./argtrace_${version}_amd64.deb" >"$work/apt.log" 2>&1 ||
+lint_deb "$native_debian"
+apt-get install -y -q "./argtrace_${version}_$native_debian.deb" >"$work/apt.log" 2>&1 ||
   fail "apt-get install: $(cat "$work/apt.log")"
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
 page=$(man -w argtrace) || fail "man -w argtrace finds no page"
@@ -131,9 +135,18 @@ while read -r name debian emulator; do
   done
 done <<<"$processors"
 
-# The source archive, the way a packager takes it: unpacked in a fresh
-# folder, a plain build of one program, its tests, a staged install.
+# The source archive: the project's files, all of them, in one folder.
 echo "== argtrace-$version.tar.gz"
+archived=$(tar -tzf "argtrace-$version.tar.gz" | sed "s,^argtrace-$version/,," | LC_ALL=C sort)
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  tracked=$(git -C "$source_dir" ls-files | LC_ALL=C sort)
+  [[ $archived == "$tracked" ]] ||
+    fail "the source archive does not hold what git tracks: $(diff <(echo "$tracked") <(echo "$archived"))"
+  echo "holds the $(wc -l <<<"$tracked") files that git tracks"
+fi
+
+# The way a packager takes it: unpacked in a fresh folder, a plain build of
+# one program, its tests, a staged install.
 tar -xzf "argtrace-$version.tar.gz" -C "$work"
 src=$work/argtrace-$version stage=$work/stage
 cmake -S "$src" -B "$src/build" >"$work/cmake.log" || fail "configure: $(cat "$work/cmake.log")"
@@ -148,4 +161,66 @@ programs=$(find "$src/build" -type f -name 'argtrace*' -perm -u+x ! -name argtra
 [[ $programs == "$src/build/argtrace" ]] || fail "the plain build made other programs: $programs"
 man_page "$stage/usr/share/man/man1/argtrace.1.gz"
 "$examples" "$stage/usr/share/doc/argtrace/README.md" "$stage/usr/bin/argtrace"
+
+# Without GoogleTest (outside CI mode, which needs it) the plain build goes
+# on, and says that the tests are off.
+env -u CI cmake -S "$src" -B "$work/no-gtest" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/cmake.log" 2>&1 ||
+  fail "configure without GoogleTest: $(cat "$work/cmake.log")"
+grep -q "Tests are off: GoogleTest not found" "$work/cmake.log" ||
+  fail "configure without GoogleTest did not say that the tests are off: $(cat "$work/cmake.log")"
+cmake --build "$work/no-gtest" >/dev/null || fail "the build without GoogleTest failed"
+echo "without GoogleTest: builds, tests off"
+
+# As Debian builds it: a throwaway debian/ of the fewest files that
+# dpkg-buildpackage takes, debhelper's CMake build with the distribution's
+# flags, the tests under dh_auto_test. The program must come out as Debian
+# wants it: dynamically linked, depending on libc6, hardened as blhc and
+# lintian check.
+echo "== argtrace-$version.tar.gz, built as a Debian package"
+debian_build=$work/debian-build
+mkdir "$debian_build"
+tar -xzf "argtrace-$version.tar.gz" -C "$debian_build"
+debian=$debian_build/argtrace-$version/debian
+mkdir "$debian"
+cp "$source_dir/packaging/debian/changelog" "$debian/changelog"
+cat >"$debian/control" <<CONTROL
+Source: argtrace
+Section: utils
+Priority: optional
+Maintainer: $(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$debian/changelog" | head -n 1)
+Build-Depends: debhelper-compat (= 13), cmake, libgtest-dev, strace
+Standards-Version: 4.6.2
+Rules-Requires-Root: no
+
+Package: argtrace
+Architecture: any
+Depends: \${shlibs:Depends}, \${misc:Depends}
+Description: $(sed -n 's/^\.Nd //p' "$source_dir/doc/argtrace.1")
+ Built by the package check from the source archive, as Debian would.
+CONTROL
+printf '#!/usr/bin/make -f\nexport DEB_BUILD_MAINT_OPTIONS = hardening=+all\n%%:\n\tdh $@ --buildsystem=cmake\n' \
+  >"$debian/rules"
+chmod +x "$debian/rules"
+{
+  printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
+  printf 'Upstream-Name: argtrace\n\nFiles: *\nCopyright: the argtrace authors\nLicense: Expat\n'
+  sed -e 's/^$/./' -e 's/^/ /' "$source_dir/LICENSE"
+} >"$debian/copyright"
+(cd "$debian/.." && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
+  >"$work/debian-build.log" 2>&1 || fail "dpkg-buildpackage: $(tail -n 40 "$work/debian-build.log")"
+grep -E '^[0-9]+% tests passed, 0 tests failed out of [1-9]' "$work/debian-build.log" ||
+  fail "dh_auto_test ran no tests: $(grep -A3 dh_auto_test "$work/debian-build.log")"
+blhc --all "$work/debian-build.log" || fail "blhc reports the build log (above)"
+echo "blhc: nothing to report"
+deb=$(echo "$debian_build"/argtrace_"$version"_*.deb)
+[[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
+dpkg-deb -x "$deb" "$work/debian-root"
+"$source_dir/tests/check_elf_hardening.sh" readelf "$work/debian-root/usr/bin/argtrace" dynamic
+"$examples" "$work/argtrace.1" "$work/debian-root/usr/bin/argtrace"
+# What lintian says of the package's contents, the throwaway debian/'s
+# own files (copyright, changelog) aside.
+lintian --display-level '>=pedantic' "$deb" | grep -v -e 'usr/share/doc/argtrace/copyright' \
+  -e 'usr/share/doc/argtrace/changelog' >"$work/lintian.log" || true
+[[ ! -s $work/lintian.log ]] || fail "lintian on the Debian build: $(cat "$work/lintian.log")"
+echo "lintian: nothing about the program or its files"
 echo "check_packages: all packages pass"

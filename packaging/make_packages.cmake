@@ -1,8 +1,11 @@
 # Runs CPack in each of the builds BUILDS inside the build BUILD, makes the
-# source archive of the git work tree SOURCE (what HEAD tracks, in one
-# folder argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over
-# them, as `sha256sum -c` reads it. README.md must name exactly these files.
-file(REMOVE_RECURSE ${OUT})
+# source archive of the project's files in SOURCE (in one folder
+# argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over them,
+# as `sha256sum -c` reads it. README.md must name exactly these files.
+# Everything is made in OUT.partial first: a failed step leaves no OUT.
+set(final_out ${OUT})
+set(OUT ${final_out}.partial)
+file(REMOVE_RECURSE ${final_out} ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 # cpack(BUILD ARGS...): runs CPack on the build BUILD with ARGS.
 function(cpack build)
@@ -36,16 +39,43 @@ foreach(build IN LISTS BUILDS)
   file(COPY ${made} DESTINATION ${OUT})
 endforeach()
 
-execute_process(COMMAND ${GIT} status --porcelain WORKING_DIRECTORY ${SOURCE}
-                OUTPUT_VARIABLE changes)
-if(changes)
-  message(WARNING "The source archive holds HEAD, not these uncommitted changes:\n${changes}")
+# The source archive: the project's files, byte for byte, in name order,
+# owned by root, with the modes git knows (644, or 755 for a program) and the
+# release's time stamp, so that the tree it unpacks to makes the same
+# archive again. The project's files are what git tracks in a git work tree;
+# in a tree unpacked from the source archive, every file but the build
+# folders (those under build/, which .gitignore names).
+if(GIT AND EXISTS ${SOURCE}/.git)
+  execute_process(COMMAND ${GIT} ls-files WORKING_DIRECTORY ${SOURCE}
+                  OUTPUT_VARIABLE files RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "git ls-files failed in ${SOURCE}: ${rc}")
+  endif()
+  string(REGEX REPLACE "\n$" "" files "${files}")
+  string(REPLACE "\n" ";" files "${files}")
+else()
+  file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
+  list(FILTER files EXCLUDE REGEX "^build/")
+  file(RELATIVE_PATH build_in_source ${SOURCE} ${BUILD})
+  if(NOT build_in_source MATCHES "^\\.\\./")
+    list(FILTER files EXCLUDE REGEX "^${build_in_source}/")
+  endif()
 endif()
-execute_process(COMMAND ${GIT} archive --format=tar.gz --prefix=argtrace-${VERSION}/
-                        -o ${OUT}/argtrace-${VERSION}.tar.gz HEAD
-                WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "git archive failed: ${rc}")
+list(SORT files)
+list(JOIN files "\n" file_list)
+file(WRITE ${BUILD}/source-files.txt "${file_list}\n")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+endif()
+set(source_archive argtrace-${VERSION}.tar.gz)
+execute_process(
+  COMMAND ${TAR} --create --file=- --format=gnu --no-recursion --verbatim-files-from
+          --files-from=${BUILD}/source-files.txt --transform=s,^,argtrace-${VERSION}/,
+          --owner=0 --group=0 --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${RELEASE_EPOCH}
+  COMMAND gzip -9n
+  WORKING_DIRECTORY ${SOURCE} OUTPUT_FILE ${OUT}/${source_archive} RESULT_VARIABLES rcs)
+if(NOT rcs STREQUAL "0;0")
+  message(FATAL_ERROR "the source archive failed: tar and gzip exited ${rcs}")
 endif()
 
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
@@ -73,4 +103,5 @@ if(NOT named STREQUAL packages)
 endif()
 
 file(WRITE ${OUT}/SHA256SUMS "${sums}")
-message(STATUS "Packages in ${OUT}:\n${sums}")
+file(RENAME ${OUT} ${final_out})
+message(STATUS "Packages in ${final_out}:\n${sums}")

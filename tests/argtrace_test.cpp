@@ -26,6 +26,7 @@ struct Target {
     std::size_t longest_argument = 131071;  // Linux: 32 pages less the zero byte
     std::string strace;
     std::string spawn_wide;
+    bool ci = false;  // every case must run: a missing tool fails, not skips
 };
 Target target;
 
@@ -311,6 +312,11 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& write_runs(
 class StdoutWrites : public testing::TestWithParam<WritesCase> {};
 
 TEST_P(StdoutWrites, FollowTheKindOfOutput) {
+    if (std::string why; GetParam().stdout_mode == Stdout::Terminal && !terminal_available(&why)) {
+        if (target.ci)
+            FAIL() << "no pseudo-terminal can be opened here: " << why;
+        GTEST_SKIP() << "no pseudo-terminal can be opened here: " << why;
+    }
     for (const auto& [arg, lines] : write_runs()) {
         TempDir dir;
         const std::string log = dir.path() + "/strace.log";
@@ -459,6 +465,8 @@ const std::vector<Option> options = {
      [](const std::string& v) { target.longest_argument = std::stoul(v); }},
     {"--strace=", "PATH", "the strace that counts the program's writes (Linux)",
      [](const std::string& v) { target.strace = v; }},
+    {"--ci", "", "fail, never skip, a case that lacks what it needs",
+     [](const std::string&) { target.ci = true; }},
     {"--spawn-wide=", "PATH", "tests/windows/spawn_wide.cpp built for the program's Windows",
      [](const std::string& v) { target.spawn_wide = v; }},
 };

@@ -1,38 +1,65 @@
 #!/usr/bin/env bash
-# Checks that PROGRAM is hardened as Debian hardens its programs, and
-# static: a position-independent executable (loaded at a random address)
-# with a non-executable stack, whose headers request RELRO and BIND_NOW,
-# that needs no loader and no shared library, and carries no .comment
-# section. Whether the C library's start-up then makes the RELRO pages
-# read-only is not in the headers: glibc's does, musl's not (`strace -e
-# trace=mprotect`, or `qemu-aarch64 -strace`, shows glibc's one
-# mprotect(..., PROT_READ) call and none from musl). So the dev program has
-# RELRO at run time, and the musl release programs the headers for it.
+# Checks that PROGRAM is hardened as Debian hardens its programs: a
+# position-independent executable (loaded at a random address) with a
+# non-executable stack, whose headers request RELRO and BIND_NOW, and that
+# carries no .comment section; and that it is linked as LINKAGE says:
+#
+# - dynamic: started by the system's loader, needing the C library alone;
+#   the loader then makes the RELRO pages read-only and binds every symbol
+#   at start-up.
+# - static-pie: no loader and no shared library. Whether the C library's
+#   start-up makes the RELRO pages read-only is not in the headers: glibc's
+#   does, musl's not (`strace -e trace=mprotect`, or `qemu-aarch64 -strace`,
+#   shows glibc's one mprotect(..., PROT_READ) call and none from musl). So
+#   the musl release programs have the headers for it.
+# - static, with NOT_PIE, the reason why the program cannot be a PIE: static
+#   and not a PIE (ELF type EXEC), with no dynamic section, so that nothing
+#   is left to bind at start-up.
 #
 # readelf, which comes with the compiler, reads all of it from the headers
 # themselves; checksec would only read the same headers again.
-#
-# With NOT_PIE, a reason why the program cannot be a PIE, it must instead be
-# static and not a PIE (ELF type EXEC), with no dynamic section, so that
-# nothing is left to bind at start-up.
-# Usage: check_elf_hardening.sh READELF PROGRAM [NOT_PIE]
+# Usage: check_elf_hardening.sh READELF PROGRAM dynamic|static-pie|static [NOT_PIE]
 set -euo pipefail
-readelf=$1 program=$2 not_pie=${3:-}
+readelf=$1 program=$2 linkage=$3 not_pie=${4:-}
 failures=()
 
 headers=$("$readelf" --wide --file-header --program-headers --dynamic --section-headers "$program")
 line='[^'$'\n'']*'
-if [[ -z $not_pie ]]; then
+pie() {
   [[ $headers =~ Type:[[:space:]]+DYN ]] || failures+=("not position-independent (ELF type is not DYN)")
   [[ $headers =~ \(FLAGS_1\)${line}NOW ]] || failures+=("not bound at start-up (no FLAGS_1 NOW)")
-  kind="static PIE, RELRO and BIND_NOW requested"
-else
-  [[ $headers =~ Type:[[:space:]]+EXEC ]] || failures+=("ELF type is not EXEC")
-  [[ $headers == *"no dynamic section"* ]] || failures+=("has a dynamic section")
-  kind="static, not a PIE ($not_pie), RELRO requested, nothing to bind"
-fi
-[[ $headers != *INTERP* ]] || failures+=("has an interpreter: a loader must start it")
-[[ $headers != *"(NEEDED)"* ]] || failures+=("needs shared libraries")
+}
+static() {
+  [[ $headers != *INTERP* ]] || failures+=("has an interpreter: a loader must start it")
+  [[ $headers != *"(NEEDED)"* ]] || failures+=("needs shared libraries")
+}
+case $linkage in
+  dynamic)
+    pie
+    [[ $headers =~ \(FLAGS_1\)${line}PIE ]] || failures+=("not marked PIE for the loader (no FLAGS_1 PIE)")
+    [[ $headers == *INTERP* ]] || failures+=("has no interpreter: no loader starts it")
+    needed=$(grep -o '(NEEDED).*' <<<"$headers" || true)
+    [[ $needed =~ ^\(NEEDED\)${line}\[libc\.so\.[0-9]+\]$ ]] ||
+      failures+=("needs more than the C library, or not it: ${needed:-nothing}")
+    kind="dynamic PIE needing the C library alone, RELRO and BIND_NOW requested"
+    ;;
+  static-pie)
+    pie
+    static
+    kind="static PIE, RELRO and BIND_NOW requested, no loader, no shared library"
+    ;;
+  static)
+    [[ -n $not_pie ]] || { echo "usage: a static program that is not a PIE needs the reason" >&2; exit 2; }
+    [[ $headers =~ Type:[[:space:]]+EXEC ]] || failures+=("ELF type is not EXEC")
+    [[ $headers == *"no dynamic section"* ]] || failures+=("has a dynamic section")
+    static
+    kind="static, not a PIE ($not_pie), RELRO requested, nothing to bind, no loader"
+    ;;
+  *)
+    echo "usage: check_elf_hardening.sh READELF PROGRAM dynamic|static-pie|static [NOT_PIE]" >&2
+    exit 2
+    ;;
+esac
 [[ $headers =~ GNU_STACK${line}[[:space:]]RW[[:space:]] ]] || failures+=("stack is executable, or not marked")
 [[ $headers == *GNU_RELRO* ]] || failures+=("no RELRO segment")
 [[ $headers != *" .comment "* ]] || failures+=("has a .comment section")
@@ -41,4 +68,4 @@ if ((${#failures[@]})); then
   for failure in "${failures[@]}"; do echo "$program: $failure"; done >&2
   exit 1
 fi
-echo "$program: $kind, NX, no loader, no shared library, no .comment"
+echo "$program: $kind, NX, no .comment"

@@ -97,6 +97,19 @@ int open_stdout(Stdout mode, const std::string& file, int* capture) {
 
 }  // namespace
 
+bool terminal_available(std::string* why) {
+    try {
+        int device = -1;
+        const int controller = open_terminal(&device);
+        close(device);
+        close(controller);
+        return true;
+    } catch (const std::system_error& e) {
+        *why = e.what();
+        return false;
+    }
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -23,6 +23,10 @@ struct RunResult {
     std::string err;
 };
 
+// Whether a pseudo-terminal can be opened here (a chroot may have no
+// /dev/pts); if not, *why says what failed.
+bool terminal_available(std::string* why);
+
 // argv[0] is the path of the program to execute. The child starts with
 // SIGPIPE at its default action, whatever this process has set.
 RunResult run_process(const std::vector<std::string>& argv, Stdout mode = Stdout::File,
