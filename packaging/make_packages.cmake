@@ -73,7 +73,7 @@ execute_process(
           --files-from=${BUILD}/source-files.txt --transform=s,^,argtrace-${VERSION}/,
           --owner=0 --group=0 --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${RELEASE_EPOCH}
   COMMAND gzip -9n
-  WORKING_DIRECTORY ${SOURCE} OUTPUT_FILE ${OUT}/${source_archive} RESULT_VARIABLES rcs)
+  WORKING_DIRECTORY ${SOURCE} OUTPUT_FILE ${OUT}/${source_archive} RESULTS_VARIABLE rcs)
 if(NOT rcs STREQUAL "0;0")
   message(FATAL_ERROR "the source archive failed: tar and gzip exited ${rcs}")
 endif()
