@@ -196,10 +196,17 @@ Package: argtrace
 Architecture: any
 Depends: \${shlibs:Depends}, \${misc:Depends}
 Description: $(sed -n 's/^\.Nd //p' "$source_dir/doc/argtrace.1")
- Built by the package check from the source archive, as Debian would.
+$(awk 'NR > 2 && /^$/ { exit } NR > 2 { gsub(/`/, ""); print " " $0 }' "$source_dir/README.md")
 CONTROL
-printf '#!/usr/bin/make -f\nexport DEB_BUILD_MAINT_OPTIONS = hardening=+all\n%%:\n\tdh $@ --buildsystem=cmake\n' \
-  >"$debian/rules"
+# Debian keeps the licence in its copyright file, not in a second one.
+cat >"$debian/rules" <<'RULES'
+#!/usr/bin/make -f
+export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+%:
+	dh $@ --buildsystem=cmake
+execute_after_dh_auto_install:
+	rm debian/argtrace/usr/share/doc/argtrace/LICENSE
+RULES
 chmod +x "$debian/rules"
 {
   printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
@@ -217,10 +224,6 @@ deb=$(echo "$debian_build"/argtrace_"$version"_*.deb)
 dpkg-deb -x "$deb" "$work/debian-root"
 "$source_dir/tests/check_elf_hardening.sh" readelf "$work/debian-root/usr/bin/argtrace" dynamic
 "$examples" "$work/argtrace.1" "$work/debian-root/usr/bin/argtrace"
-# What lintian says of the package's contents, the throwaway debian/'s
-# own files (copyright, changelog) aside.
-lintian --display-level '>=pedantic' "$deb" | grep -v -e 'usr/share/doc/argtrace/copyright' \
-  -e 'usr/share/doc/argtrace/changelog' >"$work/lintian.log" || true
-[[ ! -s $work/lintian.log ]] || fail "lintian on the Debian build: $(cat "$work/lintian.log")"
-echo "lintian: nothing about the program or its files"
+lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$deb"
+echo "lintian: nothing to report"
 echo "check_packages: all packages pass"
