@@ -1,8 +1,9 @@
 # Linux against musl, linked statically: a run then costs about what the
 # smallest static process costs. For the processor of this machine's g++, or
 # for another one when cmake/linux-cross.cmake sets musl_triple (musl's
-# folder under /usr/lib) and musl_debian (Debian's name for the processor)
-# first.
+# folder under /usr/lib), musl_debian (Debian's name for the processor) and
+# musl_fetched ("SUITE VERSION" for a musl that cmake/fetch-musl.sh takes
+# from a later Debian release) first.
 #
 # The compiler is g++ with musl's specs file, which puts musl's headers and
 # libraries in place of glibc's. libstdc++'s headers do not come along (they
@@ -15,20 +16,31 @@
 # started by musl's rcrt1.o.
 #
 # Without musl the configuration stops: the release programs are musl's.
+set(musl_lib /usr/lib/${musl_triple})
 if(NOT musl_triple)
   # Debian names musl's folder after the processor's glibc one:
   # x86_64-linux-gnu, x86_64-linux-musl.
   execute_process(COMMAND g++ -print-multiarch OUTPUT_VARIABLE multiarch
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REPLACE "-gnu" "-musl" musl_triple "${multiarch}")
-  set(musl_package musl-tools)
+  set(musl_lib /usr/lib/${musl_triple})
+  set(musl_remedy "apt-get install musl-tools")
+elseif(musl_fetched)
+  set(musl_lib /opt/argtrace-musl/${musl_triple}/usr/lib/${musl_triple})
+  set(musl_remedy "sudo cmake/fetch-musl.sh fetches musl ${musl_fetched}")
+  set(musl_found)
+  if(EXISTS ${musl_lib}/../../../VERSION)
+    file(STRINGS ${musl_lib}/../../../VERSION musl_found LIMIT_COUNT 1)
+  endif()
+  if(NOT musl_found STREQUAL musl_fetched)
+    set(musl_lib "${musl_lib} (version '${musl_found}')")
+  endif()
 else()
-  set(musl_package "musl-dev:${musl_debian} (after dpkg --add-architecture ${musl_debian})")
+  set(musl_remedy "dpkg --add-architecture ${musl_debian}, then apt-get install musl-dev:${musl_debian}")
 endif()
-set(musl_lib /usr/lib/${musl_triple})
 if(NOT musl_triple OR NOT EXISTS ${musl_lib}/musl-gcc.specs)
-  message(FATAL_ERROR "musl not found in '${musl_lib}': the release programs are linked \
-against musl (apt-get install ${musl_package})")
+  message(FATAL_ERROR "musl not found in ${musl_lib}: the release programs are linked \
+against musl (${musl_remedy})")
 endif()
 set(static_pie_specs ${CMAKE_BINARY_DIR}/musl-static-pie.specs)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs.in ${static_pie_specs} @ONLY)

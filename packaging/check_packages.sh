@@ -67,8 +67,9 @@ check_tarball() {
   echo "ran its README's commands:"
   echo "$instructions"
 }
-# The other processors: NAME DEBIAN EMULATOR..., one line each.
-processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\(.*\)$/\1 \2 \3/p' \
+# The other processors: NAME DEBIAN EMULATOR..., one line each, with the
+# first of its emulators.
+processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\([^|]*[^| ]\).*$/\1 \2 \3/p' \
              "$source_dir/cmake/processors.txt")
 [[ -n $processors ]] || fail "no processors in cmake/processors.txt"
 

@@ -12,15 +12,17 @@
 #   does, musl's not (`strace -e trace=mprotect`, or `qemu-aarch64 -strace`,
 #   shows glibc's one mprotect(..., PROT_READ) call and none from musl). So
 #   the musl release programs have the headers for it.
-# - static, with NOT_PIE, the reason why the program cannot be a PIE: static
-#   and not a PIE (ELF type EXEC), with no dynamic section, so that nothing
-#   is left to bind at start-up.
+#
+# An ARM program's attributes must name ARM_ARCH, the oldest architecture it
+# is promised to run on (v5TE): built for a later one, it may still pass
+# every test under an emulator whose core has the later instructions, and
+# fail on a real older one.
 #
 # readelf, which comes with the compiler, reads all of it from the headers
 # themselves; checksec would only read the same headers again.
-# Usage: check_elf_hardening.sh READELF PROGRAM dynamic|static-pie|static [NOT_PIE]
+# Usage: check_elf_hardening.sh READELF PROGRAM dynamic|static-pie [ARM_ARCH]
 set -euo pipefail
-readelf=$1 program=$2 linkage=$3 not_pie=${4:-}
+readelf=$1 program=$2 linkage=$3 arm_arch=${4:-}
 failures=()
 
 headers=$("$readelf" --wide --file-header --program-headers --dynamic --section-headers "$program")
@@ -48,18 +50,16 @@ case $linkage in
     static
     kind="static PIE, RELRO and BIND_NOW requested, no loader, no shared library"
     ;;
-  static)
-    [[ -n $not_pie ]] || { echo "usage: a static program that is not a PIE needs the reason" >&2; exit 2; }
-    [[ $headers =~ Type:[[:space:]]+EXEC ]] || failures+=("ELF type is not EXEC")
-    [[ $headers == *"no dynamic section"* ]] || failures+=("has a dynamic section")
-    static
-    kind="static, not a PIE ($not_pie), RELRO requested, nothing to bind, no loader"
-    ;;
   *)
-    echo "usage: check_elf_hardening.sh READELF PROGRAM dynamic|static-pie|static [NOT_PIE]" >&2
+    echo "usage: check_elf_hardening.sh READELF PROGRAM dynamic|static-pie [ARM_ARCH]" >&2
     exit 2
     ;;
 esac
+if [[ -n $arm_arch ]]; then
+  attribute=$("$readelf" --arch-specific "$program" | sed -n 's/^ *Tag_CPU_arch: //p')
+  [[ $attribute == "$arm_arch" ]] || failures+=("built for ARM ${attribute:-(none named)}, not $arm_arch")
+  kind+=", ARM $arm_arch"
+fi
 [[ $headers =~ GNU_STACK${line}[[:space:]]RW[[:space:]] ]] || failures+=("stack is executable, or not marked")
 [[ $headers == *GNU_RELRO* ]] || failures+=("no RELRO segment")
 [[ $headers != *" .comment "* ]] || failures+=("has a .comment section")
