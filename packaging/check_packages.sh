@@ -53,8 +53,8 @@ check_tarball() {
   tar -xzf "$name.tar.gz" -C "$work"
   local top=$work/$name
   "$examples" "$top/share/doc/argtrace/README" "$@" "$top/bin/argtrace"
-  [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE ]] ||
-    fail "$name lacks the manual page or the licence"
+  [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE &&
+     -s $top/share/doc/argtrace/NEWS ]] || fail "$name lacks the manual page, the licence or NEWS"
   man_page "$top/share/man/man1/argtrace.1.gz"
   ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
     fail "the README in $name speaks of building"
@@ -88,7 +88,7 @@ echo "== the Windows zips"
 for arch in x86 x64; do
   unzip -q "argtrace-$version-windows-$arch.zip" -d "$work"
   folder=$work/argtrace-$version-windows-$arch
-  for text in README.txt LICENSE.txt; do
+  for text in README.txt LICENSE.txt NEWS.txt; do
     [[ $(grep -c $'\r$' "$folder/$text") == $(wc -l <"$folder/$text") ]] ||
       fail "$text in the $arch zip does not end its lines in CR LF"
     ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text" ||
@@ -155,8 +155,8 @@ cmake --build "$src/build" >>"$work/cmake.log" || fail "build: $(cat "$work/cmak
 ctest --test-dir "$src/build" --output-on-failure | tail -n 5
 DESTDIR=$stage cmake --install "$src/build" --prefix /usr >/dev/null
 installed=$(cd "$stage" && find . -type f | sort)
-expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc/argtrace/README.md \
-                                share/man/man1/argtrace.1.gz)
+expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc/argtrace/NEWS \
+                                share/doc/argtrace/README.md share/man/man1/argtrace.1.gz)
 [[ $installed == "$expected" ]] || fail "the plain install put in place: $installed"
 programs=$(find "$src/build" -type f -name 'argtrace*' -perm -u+x ! -name argtrace_test)
 [[ $programs == "$src/build/argtrace" ]] || fail "the plain build made other programs: $programs"

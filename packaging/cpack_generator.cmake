@@ -9,11 +9,11 @@ endif()
 # Which of the install components (packaging/CMakeLists.txt) each Linux
 # package holds: the tarball its own README in place of README.md, installed
 # as one tree; the Debian package Debian's copyright and changelog files in
-# place of README and LICENSE.
+# place of README, LICENSE and NEWS.
 if(CPACK_GENERATOR STREQUAL "TGZ")
   list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 build)
   set(CPACK_INSTALL_CMAKE_PROJECTS)
-  foreach(component IN ITEMS program license tarball)
+  foreach(component IN ITEMS program license news tarball)
     list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${build} argtrace ${component} /)
   endforeach()
 elseif(CPACK_GENERATOR STREQUAL "DEB")
