@@ -42,13 +42,37 @@ man_page() {
   done
 }
 
-# check_tarball PROCESSOR [EMULATOR...]: the Linux tarball for PROCESSOR,
-# its program run (under EMULATOR), its manual page, and its README, which
+# embedded FILE: the parts that the notices FILE names, one a line, as
+# Static-Built-Using names them ("musl (= 1.2.3-1)"), each of whose notice
+# FILE holds.
+embedded() {
+  local source version
+  sed -n 's/\r$//; /^$/d; s/^  \([^ ]*\) \([^ ]*\)$/\1 \2/p; /^The copyright/q' "$1" |
+    while read -r source version; do
+      tr -d '\r' <"$1" | grep -x "==== $source $version ====" >/dev/null || fail "$1 names $source $version but holds no notice of it"
+      echo "$source (= $version)"
+    done
+}
+
+# check_notices FILE DEB: the notices FILE name exactly the parts that the
+# Debian package DEB's Static-Built-Using field names.
+check_notices() {
+  local named field
+  named=$(embedded "$1")
+  field=$(dpkg-deb --field "$2" Static-Built-Using | sed 's/, /\n/g')
+  [[ -n $named && $named == "$field" ]] ||
+    fail "$1 names ${named:-nothing}, but $2 was built using ${field:-nothing}"
+  echo "notices of: $(echo $named)"
+}
+
+# check_tarball PROCESSOR DEBIAN [EMULATOR...]: the Linux tarball for
+# PROCESSOR, its program run (under EMULATOR), its manual page, its notices
+# (the same parts as Debian's package for DEBIAN), and its README, which
 # speaks to whoever downloaded it: no build commands, and install and remove
 # commands that work as given, here with a home of our own.
 check_tarball() {
-  local name=argtrace-$version-linux-$1
-  shift
+  local name=argtrace-$version-linux-$1 deb=argtrace_${version}_$2.deb
+  shift 2
   echo "== $name.tar.gz"
   tar -xzf "$name.tar.gz" -C "$work"
   local top=$work/$name
@@ -56,6 +80,7 @@ check_tarball() {
   [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE &&
      -s $top/share/doc/argtrace/NEWS ]] || fail "$name lacks the manual page, the licence or NEWS"
   man_page "$top/share/man/man1/argtrace.1.gz"
+  check_notices "$top/share/doc/argtrace/NOTICES" "$deb"
   ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
     fail "the README in $name speaks of building"
   local instructions home=$work/home-$name
@@ -76,10 +101,10 @@ processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\([^|]*[^| 
 # This machine's own program: its processor's name as the kernel gives it,
 # and as Debian does.
 native=$(uname -m) native_debian=$(dpkg --print-architecture)
-check_tarball "$native"
+check_tarball "$native" "$native_debian"
 while read -r name debian emulator; do
   # shellcheck disable=SC2086 # the emulator is a command with its options
-  check_tarball "$name" $emulator
+  check_tarball "$name" "${debian%%,*}" $emulator
 done <<<"$processors"
 
 echo "== the Windows zips"
@@ -88,12 +113,20 @@ echo "== the Windows zips"
 for arch in x86 x64; do
   unzip -q "argtrace-$version-windows-$arch.zip" -d "$work"
   folder=$work/argtrace-$version-windows-$arch
-  for text in README.txt LICENSE.txt NEWS.txt; do
+  for text in README.txt LICENSE.txt NEWS.txt NOTICES.txt; do
     [[ $(grep -c $'\r$' "$folder/$text") == $(wc -l <"$folder/$text") ]] ||
       fail "$text in the $arch zip does not end its lines in CR LF"
+  done
+  # The notices are others' texts, as they are written.
+  for text in README.txt LICENSE.txt NEWS.txt; do
     ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text" ||
       fail "$text in the $arch zip is not plain ASCII"
   done
+  # The MinGW-w64 runtime and the compiler's, and nothing that Linux links.
+  parts=$(embedded "$folder/NOTICES.txt")
+  [[ $parts == *"mingw-w64 "* && $parts == *"gcc-mingw-w64 "* && $parts != *musl* ]] ||
+    fail "NOTICES.txt in the $arch zip names: ${parts:-nothing}"
+  echo "$arch zip: notices of: $(echo $parts)"
 done
 for arch in x86 x64; do
   loader=wine
@@ -108,6 +141,8 @@ lint_deb() {
   echo "== $deb"
   lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$deb"
   [[ $(dpkg-deb --field "$deb" Architecture) == "$1" ]] || fail "$deb is not for $1"
+  dpkg-deb -x "$deb" "$work/$1"
+  check_notices "$work/$1/usr/share/doc/argtrace/NOTICES" "$deb"
 }
 
 lint_deb "$native_debian"
@@ -129,7 +164,6 @@ hash -r
 while read -r name debian emulator; do
   for arch in ${debian//,/ }; do
     lint_deb "$arch"
-    dpkg-deb -x "argtrace_${version}_$arch.deb" "$work/$arch"
     man_page "$work/$arch/usr/share/man/man1/argtrace.1.gz"
     # shellcheck disable=SC2086 # the emulator is a command with its options
     "$examples" "$work/argtrace.1" $emulator "$work/$arch/usr/bin/argtrace"

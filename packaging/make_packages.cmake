@@ -3,6 +3,9 @@
 # argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over them,
 # as `sha256sum -c` reads it. README.md must name exactly these files.
 # Everything is made in OUT.partial first: a failed step leaves no OUT.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+endif()
 set(final_out ${OUT})
 set(OUT ${final_out}.partial)
 file(REMOVE_RECURSE ${final_out} ${OUT})
@@ -21,6 +24,32 @@ function(cpack build)
   endif()
 endfunction()
 
+# add_static_built_using(BUILD): each Debian package of the build BUILD
+# names the Debian source packages that its program embeds (the build's
+# embedded.txt) in Static-Built-Using, as Debian's tools read it: CPack
+# writes no such field, so it is added to the package's control file.
+function(add_static_built_using build)
+  file(GLOB debs ${BUILD}/${build}/cpack/*.deb)
+  if(NOT debs)
+    return()
+  endif()
+  file(STRINGS ${BUILD}/${build}/embedded.txt parts)
+  list(TRANSFORM parts REPLACE "^([^\t]+)\t([^\t]+)\t.*" "\\1 (= \\2)")
+  list(JOIN parts ", " field)
+  foreach(deb IN LISTS debs)
+    set(tree ${BUILD}/${build}/cpack/deb-tree)
+    file(REMOVE_RECURSE ${tree})
+    execute_process(COMMAND dpkg-deb --raw-extract ${deb} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+    file(READ ${tree}/DEBIAN/control control)
+    string(STRIP "${control}" control)
+    file(WRITE ${tree}/DEBIAN/control "${control}\nStatic-Built-Using: ${field}\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${RELEASE_EPOCH}
+                            dpkg-deb --root-owner-group -Zgzip --build ${tree} ${deb}
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE ${tree})
+  endforeach()
+endfunction()
+
 # Each build's packages; a Linux program for a processor that Debian knows
 # by two names (32-bit ARM: armel, armhf) goes into a Debian package for each.
 foreach(build IN LISTS BUILDS)
@@ -34,6 +63,7 @@ foreach(build IN LISTS BUILDS)
   foreach(debian IN LISTS debians)
     cpack(${build} -G DEB -D CPACK_ARGTRACE_DEBIAN=${debian})
   endforeach()
+  add_static_built_using(${build})
   file(GLOB made ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz
                  ${BUILD}/${build}/cpack/*.deb)
   file(COPY ${made} DESTINATION ${OUT})
@@ -64,9 +94,6 @@ endif()
 list(SORT files)
 list(JOIN files "\n" file_list)
 file(WRITE ${BUILD}/source-files.txt "${file_list}\n")
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
-endif()
 set(source_archive argtrace-${VERSION}.tar.gz)
 execute_process(
   COMMAND ${TAR} --create --file=- --format=gnu --no-recursion --verbatim-files-from

@@ -1,0 +1,25 @@
+# Writes OUT, the notices of the code of others in the program: the parts
+# that EMBEDDED (packaging/embedded_parts.cmake) lists, each followed by its
+# copyright file as Debian gives it. With CRLF, with Windows line ends.
+# Usage: cmake -DEMBEDDED=embedded.txt -DOUT=NOTICES [-DCRLF=ON] -P notices.cmake
+file(STRINGS ${EMBEDDED} parts)
+set(list)
+set(texts)
+foreach(part IN LISTS parts)
+  string(REPLACE "\t" ";" part "${part}")
+  list(GET part 0 source)
+  list(GET part 1 version)
+  list(GET part 2 copyright)
+  string(APPEND list "  ${source} ${version}\n")
+  file(READ ${copyright} text)
+  string(APPEND texts "\n\n==== ${source} ${version} ====\n\n${text}")
+endforeach()
+set(notices "argtrace holds, besides its own code, code of these parts, linked into it
+statically; each is named by its Debian source package and version:
+
+${list}
+The copyright and licence of each follow, as Debian gives them.${texts}")
+if(CRLF)
+  string(REPLACE "\n" "\r\n" notices "${notices}")
+endif()
+file(WRITE ${OUT} "${notices}")
