@@ -2,7 +2,7 @@
 # smallest static process costs. For the processor of this machine's g++, or
 # for another one when cmake/linux-cross.cmake sets musl_triple (musl's
 # folder under /usr/lib), musl_debian (Debian's name for the processor) and
-# musl_fetched ("SUITE VERSION" for a musl that cmake/fetch-musl.sh takes
+# musl_fetched ("SUITE VERSION" for a musl that cmake/fetch-later-debian.sh takes
 # from a later Debian release) first.
 #
 # The compiler is g++ with musl's specs file, which puts musl's headers and
@@ -26,8 +26,8 @@ if(NOT musl_triple)
   set(musl_lib /usr/lib/${musl_triple})
   set(musl_remedy "apt-get install musl-tools")
 elseif(musl_fetched)
-  set(musl_lib /opt/argtrace-musl/${musl_triple}/usr/lib/${musl_triple})
-  set(musl_remedy "sudo cmake/fetch-musl.sh fetches musl ${musl_fetched}")
+  set(musl_lib /opt/argtrace-debian/${musl_triple}/usr/lib/${musl_triple})
+  set(musl_remedy "sudo cmake/fetch-later-debian.sh fetches musl ${musl_fetched}")
   set(musl_found)
   if(EXISTS ${musl_lib}/../../../VERSION)
     file(STRINGS ${musl_lib}/../../../VERSION musl_found LIMIT_COUNT 1)

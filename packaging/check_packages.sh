@@ -30,6 +30,15 @@ sha256sum -c SHA256SUMS
 version=$(sed -n 's/^[0-9a-f]*  argtrace-\([0-9.]*\)\.tar\.gz$/\1/p' SHA256SUMS)
 [[ -n $version ]] || fail "no source archive in SHA256SUMS"
 
+# The bill of materials: valid by CycloneDX's own schema (which
+# cmake/fetch-later-debian.sh puts in place), every other file listed with
+# its checksum; what it says each package's program holds, one line each.
+echo "== argtrace-$version.cdx.json"
+schemas=/opt/argtrace-debian/cyclonedx-schema/usr/lib/python3/dist-packages/cyclonedx/schema/_res
+bom=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$schemas" "$dir") ||
+  fail "the bill of materials (above; sudo cmake/fetch-later-debian.sh fetches the schemas)"
+echo "valid CycloneDX, lists every file with its SHA-256"
+
 # man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
 # headed and footed by the program and its version, not by "BSD".
 man_page() {
@@ -54,25 +63,28 @@ embedded() {
     done
 }
 
-# check_notices FILE DEB: the notices FILE name exactly the parts that the
-# Debian package DEB's Static-Built-Using field names.
+# check_notices FILE PACKAGE: the notices FILE, in PACKAGE, name exactly the
+# parts that the bill of materials lists for PACKAGE's program, and a
+# Debian package's Static-Built-Using field the same.
 check_notices() {
-  local named field
-  named=$(embedded "$1")
-  field=$(dpkg-deb --field "$2" Static-Built-Using | sed 's/, /\n/g')
-  [[ -n $named && $named == "$field" ]] ||
-    fail "$1 names ${named:-nothing}, but $2 was built using ${field:-nothing}"
-  echo "notices of: $(echo $named)"
+  local named listed
+  named=$(embedded "$1" | paste -sd , | sed 's/,/, /g')
+  listed=$(sed -n "s/^$2: //p" <<<"$bom")
+  [[ -n $named && $named == "$listed" ]] ||
+    fail "$1 names ${named:-nothing}, but the bill of materials lists ${listed:-nothing} for $2"
+  [[ $2 != *.deb || $(dpkg-deb --field "$2" Static-Built-Using) == "$listed" ]] ||
+    fail "$2 was built using $(dpkg-deb --field "$2" Static-Built-Using), not $listed"
+  echo "notices of: $named"
 }
 
-# check_tarball PROCESSOR DEBIAN [EMULATOR...]: the Linux tarball for
-# PROCESSOR, its program run (under EMULATOR), its manual page, its notices
-# (the same parts as Debian's package for DEBIAN), and its README, which
+# check_tarball PROCESSOR [EMULATOR...]: the Linux tarball for PROCESSOR,
+# its program run (under EMULATOR), its manual page, its notices, and its
+# README, which
 # speaks to whoever downloaded it: no build commands, and install and remove
 # commands that work as given, here with a home of our own.
 check_tarball() {
-  local name=argtrace-$version-linux-$1 deb=argtrace_${version}_$2.deb
-  shift 2
+  local name=argtrace-$version-linux-$1
+  shift
   echo "== $name.tar.gz"
   tar -xzf "$name.tar.gz" -C "$work"
   local top=$work/$name
@@ -80,7 +92,7 @@ check_tarball() {
   [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE &&
      -s $top/share/doc/argtrace/NEWS ]] || fail "$name lacks the manual page, the licence or NEWS"
   man_page "$top/share/man/man1/argtrace.1.gz"
-  check_notices "$top/share/doc/argtrace/NOTICES" "$deb"
+  check_notices "$top/share/doc/argtrace/NOTICES" "$name.tar.gz"
   ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
     fail "the README in $name speaks of building"
   local instructions home=$work/home-$name
@@ -101,10 +113,10 @@ processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\([^|]*[^| 
 # This machine's own program: its processor's name as the kernel gives it,
 # and as Debian does.
 native=$(uname -m) native_debian=$(dpkg --print-architecture)
-check_tarball "$native" "$native_debian"
+check_tarball "$native"
 while read -r name debian emulator; do
   # shellcheck disable=SC2086 # the emulator is a command with its options
-  check_tarball "$name" "${debian%%,*}" $emulator
+  check_tarball "$name" $emulator
 done <<<"$processors"
 
 echo "== the Windows zips"
@@ -122,11 +134,7 @@ for arch in x86 x64; do
     ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text" ||
       fail "$text in the $arch zip is not plain ASCII"
   done
-  # The MinGW-w64 runtime and the compiler's, and nothing that Linux links.
-  parts=$(embedded "$folder/NOTICES.txt")
-  [[ $parts == *"mingw-w64 "* && $parts == *"gcc-mingw-w64 "* && $parts != *musl* ]] ||
-    fail "NOTICES.txt in the $arch zip names: ${parts:-nothing}"
-  echo "$arch zip: notices of: $(echo $parts)"
+  check_notices "$folder/NOTICES.txt" "argtrace-$version-windows-$arch.zip"
 done
 for arch in x86 x64; do
   loader=wine

@@ -67,6 +67,10 @@ foreach(build IN LISTS BUILDS)
   file(GLOB made ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz
                  ${BUILD}/${build}/cpack/*.deb)
   file(COPY ${made} DESTINATION ${OUT})
+  foreach(file IN LISTS made)
+    get_filename_component(file ${file} NAME)
+    set(build_of_${file} ${build})
+  endforeach()
 endforeach()
 
 # The source archive: the project's files, byte for byte, in name order,
@@ -107,6 +111,50 @@ endif()
 
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
+
+# The bill of materials, in CycloneDX's JSON: each file of the release with
+# its SHA-256, and in each program's packages the parts that its program
+# embeds (the build's embedded.txt), named by Debian source package and
+# version, with a package URL and their licence.
+set(ENV{SOURCE_DATE_EPOCH} ${RELEASE_EPOCH})
+string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
+set(files "[]")
+foreach(package IN LISTS packages)
+  file(SHA256 ${OUT}/${package} hash)
+  set(parts "[]")
+  if(DEFINED build_of_${package})
+    file(STRINGS ${BUILD}/${build_of_${package}}/embedded.txt embedded)
+    foreach(part IN LISTS embedded)
+      string(REPLACE "\t" ";" part "${part}")
+      list(GET part 0 source)
+      list(GET part 1 version)
+      list(GET part 3 licence)
+      string(REPLACE "+" "%2B" purl_version "${version}")
+      string(JSON parts SET "${parts}" 999 "{
+        \"type\": \"library\", \"bom-ref\": \"${package}/${source}\", \"name\": \"${source}\",
+        \"version\": \"${version}\", \"purl\": \"pkg:deb/debian/${source}@${purl_version}\",
+        \"licenses\": [{\"expression\": \"${licence}\"}]}")
+    endforeach()
+  endif()
+  string(JSON files SET "${files}" 999 "{
+    \"type\": \"file\", \"bom-ref\": \"${package}\", \"name\": \"${package}\",
+    \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${hash}\"}], \"components\": ${parts}}")
+endforeach()
+file(WRITE ${OUT}/argtrace-${VERSION}.cdx.json "{
+  \"bomFormat\": \"CycloneDX\",
+  \"specVersion\": \"1.5\",
+  \"version\": 1,
+  \"metadata\": {
+    \"timestamp\": \"${timestamp}\",
+    \"component\": {\"type\": \"application\", \"bom-ref\": \"argtrace\", \"name\": \"argtrace\",
+                  \"version\": \"${VERSION}\", \"licenses\": [{\"expression\": \"MIT\"}]}
+  },
+  \"components\": ${files}
+}
+")
+
+file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
+list(SORT packages)
 set(sums)
 foreach(package IN LISTS packages)
   file(SHA256 ${OUT}/${package} hash)
@@ -123,7 +171,7 @@ foreach(name IN LISTS named)
     message(FATAL_ERROR "README.md names ${name}, not version ${VERSION}")
   endif()
 endforeach()
-list(FILTER named INCLUDE REGEX "\\.(deb|tar\\.gz|zip)$")
+list(FILTER named INCLUDE REGEX "\\.(deb|tar\\.gz|zip|cdx\\.json)$")
 list(SORT named)
 if(NOT named STREQUAL packages)
   message(FATAL_ERROR "README.md names the packages ${named}, but they are ${packages}")

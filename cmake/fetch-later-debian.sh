@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Fetches what Debian 12 lacks from a later Debian release, each at one
+# version, with apt's signature and checksum checks, through an apt
+# configuration of this script's own: the machine's sources, pinning and
+# installed packages stay as they are. Each is unpacked into a folder of
+# /opt/argtrace-debian, with a file VERSION that says what it holds:
+#
+# - musl, for the processors of processors.txt (beside this file) whose
+#   musl folder is FOLDER@SUITE=VERSION: musl and musl-dev, into FOLDER
+#   (which cmake/linux-musl.cmake reads), their specs file pointed there.
+#   They are Multi-Arch: same, and could not be installed beside this
+#   machine's older musl anyway.
+# - the CycloneDX schemas that python3-cyclonedx-lib ships, into
+#   cyclonedx-schema (which packaging/check_packages.sh validates the bill
+#   of materials against).
+#
+# Needs root; safe to run again. Usage: sudo cmake/fetch-later-debian.sh
+set -euo pipefail
+here=$(dirname "$0")
+root=/opt/argtrace-debian
+cyclonedx=(trixie all cyclonedx-schema python3-cyclonedx-lib=9.1.0-2)
+step() { echo "fetch-later-debian: $*"; }
+fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
+
+[[ $(id -u) == 0 ]] || fail "needs root (writes $root)"
+archive=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null) || true
+[[ -n $archive ]] || fail "no URIs: line in /etc/apt/sources.list.d/debian.sources to take the archive from"
+
+# fetch SUITE ARCH FOLDER PACKAGE=VERSION...: the packages, unpacked into
+# $root/FOLDER.new; FOLDER is made from it by the caller.
+fetch() {
+  local suite=$1 arch=$2 folder=$3 apt
+  shift 3
+  apt=$(mktemp -d)
+  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
+  touch "$apt/status"
+  printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nArchitectures: %s\nSigned-By: %s\n' \
+    "$archive" "$suite" "${arch/all/amd64}" /usr/share/keyrings/debian-archive-keyring.gpg \
+    >"$apt/sources.sources"
+  local options=(-o "Dir::State=$apt" -o "Dir::State::Lists=$apt/lists" -o "Dir::State::status=$apt/status"
+                 -o "Dir::Cache=$apt" -o "Dir::Etc::SourceList=$apt/sources.sources"
+                 -o "Dir::Etc::SourceParts=$apt/parts" -o "Dir::Etc::PreferencesParts=$apt/preferences"
+                 -o "APT::Architecture=${arch/all/amd64}" -o "APT::Architectures=${arch/all/amd64}"
+                 -o "APT::Sandbox::User=root")
+  step "fetching $* for $arch from $suite"
+  apt-get "${options[@]}" -q update >/dev/null || fail "apt-get update for $suite $arch"
+  (cd "$apt" && apt-get "${options[@]}" -q download "$@" >/dev/null) ||
+    fail "apt-get download $* for $arch from $suite"
+  rm -rf "$root/$folder.new"
+  mkdir -p "$root/$folder.new"
+  for deb in "$apt"/*.deb; do dpkg-deb -x "$deb" "$root/$folder.new"; done
+  rm -rf "$apt"
+}
+
+# have FOLDER WHAT: whether FOLDER holds WHAT already.
+have() { [[ $(cat "$root/$1/VERSION" 2>/dev/null) == "$2" ]] && step "$root/$1 holds $2"; }
+# finish FOLDER WHAT: FOLDER.new becomes FOLDER, holding WHAT.
+finish() {
+  echo "$2" >"$root/$1.new/VERSION"
+  rm -rf "${root:?}/$1"
+  mv "$root/$1.new" "$root/$1"
+  step "$root/$1 holds $2"
+}
+
+grep -v '^#' "$here/processors.txt" | while read -r _ debian _ musl _; do
+  [[ $musl == *@*=* ]] || continue
+  folder=${musl%@*} suite=${musl#*@} suite=${suite%=*} version=${musl#*=} arch=${debian%%,*}
+  have "$folder" "$suite $version" && continue
+  fetch "$suite" "$arch" "$folder" "musl=$version" "musl-dev=$version"
+  # The specs file names musl's folders under /usr; they are here now.
+  sed -i "s,/usr/\\(include\\|lib\\)/,$root/$folder/usr/\\1/,g" "$root/$folder.new/usr/lib/$folder/musl-gcc.specs"
+  finish "$folder" "$suite $version"
+done
+
+set -- "${cyclonedx[@]}"
+if ! have "$3" "$1 $4"; then
+  fetch "$@"
+  finish "$3" "$1 $4"
+fi
