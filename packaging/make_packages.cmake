@@ -73,7 +73,8 @@ foreach(build IN LISTS BUILDS)
   endforeach()
 endforeach()
 
-# The source archive: the project's files, byte for byte, in name order,
+# The source archive: the project's files, byte for byte (a link as a link:
+# S, its target unchanged), in name order,
 # owned by root, with the modes git knows (644, or 755 for a program) and the
 # release's time stamp, so that the tree it unpacks to makes the same
 # archive again. The project's files are what git tracks in a git work tree;
@@ -101,7 +102,7 @@ file(WRITE ${BUILD}/source-files.txt "${file_list}\n")
 set(source_archive argtrace-${VERSION}.tar.gz)
 execute_process(
   COMMAND ${TAR} --create --file=- --format=gnu --no-recursion --verbatim-files-from
-          --files-from=${BUILD}/source-files.txt --transform=s,^,argtrace-${VERSION}/,
+          --files-from=${BUILD}/source-files.txt --transform=s,^,argtrace-${VERSION}/,S
           --owner=0 --group=0 --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${RELEASE_EPOCH}
   COMMAND gzip -9n
   WORKING_DIRECTORY ${SOURCE} OUTPUT_FILE ${OUT}/${source_archive} RESULTS_VARIABLE rcs)
