@@ -22,7 +22,7 @@ foreach(name IN LISTS argtrace_other_builds)
   endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} --preset ${preset_${name}} -S ${PROJECT_SOURCE_DIR} -B ${dir}
-            -G ${CMAKE_GENERATOR} -DARGTRACE_CI=${ARGTRACE_CI}
+            -G ${CMAKE_GENERATOR} -DARGTRACE_CI=${ARGTRACE_CI} -DARGTRACE_DEVELOPER_MODE=OFF
     OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE rc)
   if(rc EQUAL 0)
     list(APPEND argtrace_builds ${name})
