@@ -16,18 +16,21 @@
 # started by musl's rcrt1.o.
 #
 # Without musl the configuration stops: the release programs are musl's.
-set(musl_lib /usr/lib/${musl_triple})
 if(NOT musl_triple)
   # Debian names musl's folder after the processor's glibc one:
   # x86_64-linux-gnu, x86_64-linux-musl.
   execute_process(COMMAND g++ -print-multiarch OUTPUT_VARIABLE multiarch
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REPLACE "-gnu" "-musl" musl_triple "${multiarch}")
-  set(musl_lib /usr/lib/${musl_triple})
   set(musl_remedy "apt-get install musl-tools")
 elseif(musl_fetched)
-  set(musl_lib /opt/argtrace-debian/${musl_triple}/usr/lib/${musl_triple})
   set(musl_remedy "sudo cmake/fetch-later-debian.sh fetches musl ${musl_fetched}")
+else()
+  set(musl_remedy "dpkg --add-architecture ${musl_debian}, then apt-get install musl-dev:${musl_debian}")
+endif()
+set(musl_lib /usr/lib/${musl_triple})
+if(musl_fetched)
+  set(musl_lib /opt/argtrace-debian/${musl_triple}/usr/lib/${musl_triple})
   set(musl_found)
   if(EXISTS ${musl_lib}/../../../VERSION)
     file(STRINGS ${musl_lib}/../../../VERSION musl_found LIMIT_COUNT 1)
@@ -35,8 +38,6 @@ elseif(musl_fetched)
   if(NOT musl_found STREQUAL musl_fetched)
     set(musl_lib "${musl_lib} (version '${musl_found}')")
   endif()
-else()
-  set(musl_remedy "dpkg --add-architecture ${musl_debian}, then apt-get install musl-dev:${musl_debian}")
 endif()
 if(NOT musl_triple OR NOT EXISTS ${musl_lib}/musl-gcc.specs)
   message(FATAL_ERROR "musl not found in ${musl_lib}: the release programs are linked \

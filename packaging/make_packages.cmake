@@ -3,9 +3,11 @@
 # argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over them,
 # as `sha256sum -c` reads it. README.md must name exactly these files.
 # Everything is made in OUT.partial first: a failed step leaves no OUT.
+# Every time stamp is the builder's SOURCE_DATE_EPOCH, else the release's.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
+set(ENV{SOURCE_DATE_EPOCH} ${RELEASE_EPOCH})
 set(final_out ${OUT})
 set(OUT ${final_out}.partial)
 file(REMOVE_RECURSE ${final_out} ${OUT})
@@ -43,8 +45,7 @@ function(add_static_built_using build)
     file(READ ${tree}/DEBIAN/control control)
     string(STRIP "${control}" control)
     file(WRITE ${tree}/DEBIAN/control "${control}\nStatic-Built-Using: ${field}\n")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${RELEASE_EPOCH}
-                            dpkg-deb --root-owner-group -Zgzip --build ${tree} ${deb}
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build ${tree} ${deb}
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE ${tree})
   endforeach()
@@ -117,11 +118,10 @@ list(SORT packages)
 # its SHA-256, and in each program's packages the parts that its program
 # embeds (the build's embedded.txt), named by Debian source package and
 # version, with a package URL and their licence.
-set(ENV{SOURCE_DATE_EPOCH} ${RELEASE_EPOCH})
 string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
 set(files "[]")
 foreach(package IN LISTS packages)
-  file(SHA256 ${OUT}/${package} hash)
+  file(SHA256 ${OUT}/${package} hash_${package})
   set(parts "[]")
   if(DEFINED build_of_${package})
     file(STRINGS ${BUILD}/${build_of_${package}}/embedded.txt embedded)
@@ -139,9 +139,10 @@ foreach(package IN LISTS packages)
   endif()
   string(JSON files SET "${files}" 999 "{
     \"type\": \"file\", \"bom-ref\": \"${package}\", \"name\": \"${package}\",
-    \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${hash}\"}], \"components\": ${parts}}")
+    \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${hash_${package}}\"}], \"components\": ${parts}}")
 endforeach()
-file(WRITE ${OUT}/argtrace-${VERSION}.cdx.json "{
+set(bom argtrace-${VERSION}.cdx.json)
+file(WRITE ${OUT}/${bom} "{
   \"bomFormat\": \"CycloneDX\",
   \"specVersion\": \"1.5\",
   \"version\": 1,
@@ -154,12 +155,12 @@ file(WRITE ${OUT}/argtrace-${VERSION}.cdx.json "{
 }
 ")
 
-file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
+file(SHA256 ${OUT}/${bom} hash_${bom})
+list(APPEND packages ${bom})
 list(SORT packages)
 set(sums)
 foreach(package IN LISTS packages)
-  file(SHA256 ${OUT}/${package} hash)
-  string(APPEND sums "${hash}  ${package}\n")
+  string(APPEND sums "${hash_${package}}  ${package}\n")
 endforeach()
 
 # README.md, which tells users what to download, names these files and no
