@@ -4,16 +4,16 @@
 # empty environment so that the counts repeat), peak resident memory (GNU
 # time) and wall time (hyperfine). Prints figures only.
 #
-#   startup.sh RUNS OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
+#   startup.sh OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
 #
 # GLIBC_EMPTY, the empty program linked statically against glibc, is a second
-# reference for a musl build. Hyperfine's tables go to OUT_DIR. SIZE_ONLY
-# may list programs for other processors, as PROCESSOR=PATH separated by
-# spaces: their size is printed too, no more, as nothing here runs them
-# natively.
+# reference for a musl build. Hyperfine makes ARGTRACE_BENCH_RUNS runs of
+# each (default 3000) and writes its tables to OUT_DIR. SIZE_ONLY may list
+# other programs, as NAME=PATH separated by spaces: their size is printed
+# too, no more, as nothing here runs them natively.
 set -euo pipefail
 
-runs=$1 out=$2 argtrace=$3 empty=$4 glibc_empty=${5:-}
+runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2 empty=$3 glibc_empty=${4:-}
 mkdir -p "$out"
 
 pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
@@ -60,7 +60,7 @@ for ((i = 0; i < ${#rows[@]}; i += 2)); do
 done
 
 for program in ${SIZE_ONLY:-}; do
-  printf "$row" "argtrace for ${program%%=*} (size only)" "$(stat -c %s "${program#*=}")" - - -
+  printf "$row" "argtrace, ${program%%=*} (size only)" "$(stat -c %s "${program#*=}")" - - -
 done
 
 echo

@@ -3,11 +3,12 @@
 # version, with apt's signature and checksum checks, through an apt
 # configuration of this script's own: the machine's sources, pinning and
 # installed packages stay as they are. Each is unpacked into a folder of
-# /opt/argtrace-debian, with a file VERSION that says what it holds:
+# the folder that cmake/programs.cmake names, with a file VERSION that says
+# what it holds:
 #
-# - musl, for the processors of processors.txt (beside this file) whose
-#   musl folder is FOLDER@SUITE=VERSION: musl and musl-dev, into FOLDER
-#   (which cmake/linux-musl.cmake reads), their specs file pointed there.
+# - musl, for the programs of programs.txt (beside this file) whose musl
+#   folder is FOLDER@SUITE=VERSION: musl and musl-dev, into FOLDER (which
+#   cmake/linux-musl.cmake reads), their specs file pointed there.
 #   They are Multi-Arch: same, and could not be installed beside this
 #   machine's older musl anyway.
 # - the CycloneDX schemas that python3-cyclonedx-lib ships, into
@@ -17,7 +18,8 @@
 # Needs root; safe to run again. Usage: sudo cmake/fetch-later-debian.sh
 set -euo pipefail
 here=$(dirname "$0")
-root=/opt/argtrace-debian
+table() { cmake -D PRINT="$1" -P "$here/programs.cmake"; }
+root=$(table later-debian)
 cyclonedx=(trixie all cyclonedx-schema python3-cyclonedx-lib=9.1.0-2)
 step() { echo "fetch-later-debian: $*"; }
 fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
@@ -31,16 +33,17 @@ archive=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sourc
 fetch() {
   local suite=$1 arch=$2 folder=$3 apt
   shift 3
+  [[ $arch != all ]] || arch=$(dpkg --print-architecture)
   apt=$(mktemp -d)
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
   touch "$apt/status"
   printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nArchitectures: %s\nSigned-By: %s\n' \
-    "$archive" "$suite" "${arch/all/amd64}" /usr/share/keyrings/debian-archive-keyring.gpg \
+    "$archive" "$suite" "$arch" /usr/share/keyrings/debian-archive-keyring.gpg \
     >"$apt/sources.sources"
   local options=(-o "Dir::State=$apt" -o "Dir::State::Lists=$apt/lists" -o "Dir::State::status=$apt/status"
                  -o "Dir::Cache=$apt" -o "Dir::Etc::SourceList=$apt/sources.sources"
                  -o "Dir::Etc::SourceParts=$apt/parts" -o "Dir::Etc::PreferencesParts=$apt/preferences"
-                 -o "APT::Architecture=${arch/all/amd64}" -o "APT::Architectures=${arch/all/amd64}"
+                 -o "APT::Architecture=$arch" -o "APT::Architectures=$arch"
                  -o "APT::Sandbox::User=root")
   step "fetching $* for $arch from $suite"
   apt-get "${options[@]}" -q update >/dev/null || fail "apt-get update for $suite $arch"
@@ -62,9 +65,8 @@ finish() {
   step "$root/$1 holds $2"
 }
 
-grep -v '^#' "$here/processors.txt" | while read -r _ debian _ musl _; do
-  [[ $musl == *@*=* ]] || continue
-  folder=${musl%@*} suite=${musl#*@} suite=${suite%=*} version=${musl#*=} arch=${debian%%,*}
+table fetched | while read -r arch folder suite version; do
+  [[ -n $arch ]] || continue
   have "$folder" "$suite $version" && continue
   fetch "$suite" "$arch" "$folder" "musl=$version" "musl-dev=$version"
   # The specs file names musl's folders under /usr; they are here now.

@@ -1,9 +1,7 @@
 # Linux against musl, linked statically: a run then costs about what the
-# smallest static process costs. For the processor of this machine's g++, or
-# for another one when cmake/linux-cross.cmake sets musl_triple (musl's
-# folder under /usr/lib), musl_debian (Debian's name for the processor) and
-# musl_fetched ("SUITE VERSION" for a musl that cmake/fetch-later-debian.sh takes
-# from a later Debian release) first.
+# smallest static process costs. The program linux-ARGTRACE_PROCESSOR of
+# programs.txt beside this file (default: this machine's processor), built
+# with Debian's g++ for that processor: cross-compiled for any other.
 #
 # The compiler is g++ with musl's specs file, which puts musl's headers and
 # libraries in place of glibc's. libstdc++'s headers do not come along (they
@@ -16,21 +14,43 @@
 # started by musl's rcrt1.o.
 #
 # Without musl the configuration stops: the release programs are musl's.
-if(NOT musl_triple)
-  # Debian names musl's folder after the processor's glibc one:
-  # x86_64-linux-gnu, x86_64-linux-musl.
-  execute_process(COMMAND g++ -print-multiarch OUTPUT_VARIABLE multiarch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REPLACE "-gnu" "-musl" musl_triple "${multiarch}")
-  set(musl_remedy "apt-get install musl-tools")
-elseif(musl_fetched)
-  set(musl_remedy "sudo cmake/fetch-later-debian.sh fetches musl ${musl_fetched}")
-else()
-  set(musl_remedy "dpkg --add-architecture ${musl_debian}, then apt-get install musl-dev:${musl_debian}")
+include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
+if(NOT ARGTRACE_PROCESSOR)
+  set(ARGTRACE_PROCESSOR ${argtrace_host})
 endif()
+set(argtrace_program linux-${ARGTRACE_PROCESSOR})
+set(name ${argtrace_program})
+if(NOT argtrace_${name}_platform STREQUAL "Linux")
+  message(FATAL_ERROR "ARGTRACE_PROCESSOR is '${ARGTRACE_PROCESSOR}': cmake/programs.txt has no \
+program ${name}")
+endif()
+if(NOT name STREQUAL argtrace_native)
+  set(CMAKE_SYSTEM_NAME Linux)
+  set(CMAKE_SYSTEM_PROCESSOR ${ARGTRACE_PROCESSOR})
+  # The program is linked only statically; the compiler check links nothing.
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+endif()
+list(JOIN argtrace_${name}_packages " " needs)
+# One folder, one processor: a compiler found for another processor stays in
+# the cache, and would build that processor's program under this one's name.
+set(triple ${argtrace_${name}_triple})
+if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER MATCHES "/${triple}-g\\+\\+$")
+  message(FATAL_ERROR "${CMAKE_BINARY_DIR} is configured for ${CMAKE_CXX_COMPILER}, not for \
+${name}: configure each processor in a folder of its own (-B build/${name})")
+endif()
+find_program(CMAKE_CXX_COMPILER ${triple}-g++)
+if(NOT CMAKE_CXX_COMPILER)
+  message(FATAL_ERROR "${triple}-g++ not found (apt-get install ${needs})")
+endif()
+
+set(musl_triple ${argtrace_${name}_musl})
+set(musl_fetched ${argtrace_${name}_musl_fetched})
 set(musl_lib /usr/lib/${musl_triple})
+set(musl_remedy "apt-get install ${needs}")
 if(musl_fetched)
-  set(musl_lib /opt/argtrace-debian/${musl_triple}/usr/lib/${musl_triple})
+  set(musl_remedy "sudo cmake/fetch-later-debian.sh fetches musl ${musl_fetched}")
+  set(musl_lib ${argtrace_later_debian}/${musl_triple}/usr/lib/${musl_triple})
   set(musl_found)
   if(EXISTS ${musl_lib}/../../../VERSION)
     file(STRINGS ${musl_lib}/../../../VERSION musl_found LIMIT_COUNT 1)
@@ -39,7 +59,7 @@ if(musl_fetched)
     set(musl_lib "${musl_lib} (version '${musl_found}')")
   endif()
 endif()
-if(NOT musl_triple OR NOT EXISTS ${musl_lib}/musl-gcc.specs)
+if(NOT EXISTS ${musl_lib}/musl-gcc.specs)
   message(FATAL_ERROR "musl not found in ${musl_lib}: the release programs are linked \
 against musl (${musl_remedy})")
 endif()
@@ -47,4 +67,3 @@ set(static_pie_specs ${CMAKE_BINARY_DIR}/musl-static-pie.specs)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/musl-static-pie.specs.in ${static_pie_specs} @ONLY)
 # Quoted: the build folder's path may hold spaces.
 set(CMAKE_CXX_FLAGS_INIT "-specs=${musl_lib}/musl-gcc.specs \"-specs=${static_pie_specs}\"")
-set(argtrace_libc musl)

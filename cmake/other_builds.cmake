@@ -1,28 +1,22 @@
-# The programs that a developer build makes besides its own: each from its
-# preset in CMakePresets.json, into <build>/NAME, as part of `all`; the
-# tests, the packages and the benchmark use them. Each is configured now, so
-# that a missing cross tool shows at once: the error its toolchain file
-# gives becomes the reason its tests are skipped (in CI mode, an error).
-#
-# argtrace_other_builds names them all: release, windows-x86, windows-x64,
-# and linux-NAME for each processor of cmake/processors.txt, built with the
-# preset linux-cross. argtrace_builds names those built here; for each of
-# the others argtrace_unbuilt_NAME says why it is not.
-include(${PROJECT_SOURCE_DIR}/cmake/processors.cmake)
-set(argtrace_other_builds release windows-x86 windows-x64)
-foreach(processor IN LISTS argtrace_processors)
-  list(APPEND argtrace_other_builds linux-${processor})
-  set(preset_linux-${processor} linux-cross -DARGTRACE_PROCESSOR=${processor})
-endforeach()
+# The programs of cmake/programs.txt, each built from its preset (release or
+# windows, with -DARGTRACE_PROCESSOR) into <build>/NAME, as part of
+# `all`; the tests, the packages and the benchmark use them. Each is
+# configured now, so that a missing cross tool shows at once: the error its
+# toolchain file gives becomes the reason its tests are skipped (in CI mode,
+# an error). argtrace_builds names those built here; for each of the others
+# argtrace_unbuilt_NAME says why it is not.
 set(argtrace_builds)
-foreach(name IN LISTS argtrace_other_builds)
+foreach(name IN LISTS argtrace_programs)
   set(dir ${CMAKE_BINARY_DIR}/${name})
-  if(NOT DEFINED preset_${name})
-    set(preset_${name} ${name})
+  if(argtrace_${name}_platform STREQUAL "Linux")
+    set(preset release)
+  else()
+    set(preset windows)
   endif()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} --preset ${preset_${name}} -S ${PROJECT_SOURCE_DIR} -B ${dir}
-            -G ${CMAKE_GENERATOR} -DARGTRACE_CI=${ARGTRACE_CI} -DARGTRACE_DEVELOPER_MODE=OFF
+    COMMAND ${CMAKE_COMMAND} --preset ${preset} -S ${PROJECT_SOURCE_DIR} -B ${dir}
+            -G ${CMAKE_GENERATOR} -DARGTRACE_PROCESSOR=${argtrace_${name}_processor}
+            -DARGTRACE_CI=${ARGTRACE_CI} -DARGTRACE_DEVELOPER_MODE=OFF
     OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE rc)
   if(rc EQUAL 0)
     list(APPEND argtrace_builds ${name})

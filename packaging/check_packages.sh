@@ -7,11 +7,11 @@
 # Installs and removes the Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR
 #
-# The programs for other processors run under the emulators that
-# cmake/processors.txt names. The Windows programs run under
-# wine, in a prefix of the script's own that is removed again: the 64-bit one
-# with the system's loader, the 32-bit one with the loader that
-# tests/setup-wine32.sh sets up.
+# Every program is the one that cmake/programs.txt names, run under the
+# first command that its line says runs it (or directly: this machine's
+# own). The Windows programs share a wine prefix of the script's own, made
+# by the 64-bit loader beside the 32-bit one (tests/setup-wine32.sh) and
+# removed again.
 set -euo pipefail
 
 dir=$(realpath "$1")
@@ -19,6 +19,7 @@ source_dir=$(realpath "$(dirname "$0")/..")
 examples=$source_dir/tests/check_examples.sh
 wine32_dir=$("$source_dir/tests/setup-wine32.sh" --folder)
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
+table() { cmake -D PRINT="$1" -P "$source_dir/cmake/programs.cmake"; }
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
@@ -34,7 +35,7 @@ version=$(sed -n 's/^[0-9a-f]*  argtrace-\([0-9.]*\)\.tar\.gz$/\1/p' SHA256SUMS)
 # cmake/fetch-later-debian.sh puts in place), every other file listed with
 # its checksum; what it says each package's program holds, one line each.
 echo "== argtrace-$version.cdx.json"
-schemas=/opt/argtrace-debian/cyclonedx-schema/usr/lib/python3/dist-packages/cyclonedx/schema/_res
+schemas=$(table later-debian)/cyclonedx-schema/usr/lib/python3/dist-packages/cyclonedx/schema/_res
 bom=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$schemas" "$dir") ||
   fail "the bill of materials (above; sudo cmake/fetch-later-debian.sh fetches the schemas)"
 echo "valid CycloneDX, lists every file with its SHA-256"
@@ -77,13 +78,12 @@ check_notices() {
   echo "notices of: $named"
 }
 
-# check_tarball PROCESSOR [EMULATOR...]: the Linux tarball for PROCESSOR,
-# its program run (under EMULATOR), its manual page, its notices, and its
-# README, which
-# speaks to whoever downloaded it: no build commands, and install and remove
-# commands that work as given, here with a home of our own.
+# check_tarball NAME [RUNNER...]: the Linux tarball of program NAME, its
+# program run (under RUNNER), its manual page, its notices, and its README,
+# which speaks to whoever downloaded it: no build commands, and install and
+# remove commands that work as given, here with a home of our own.
 check_tarball() {
-  local name=argtrace-$version-linux-$1
+  local name=argtrace-$version-$1
   shift
   echo "== $name.tar.gz"
   tar -xzf "$name.tar.gz" -C "$work"
@@ -95,53 +95,56 @@ check_tarball() {
   check_notices "$top/share/doc/argtrace/NOTICES" "$name.tar.gz"
   ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
     fail "the README in $name speaks of building"
-  local instructions home=$work/home-$name
-  instructions=$(sed -n 's/^    \(cp\|export\|man\|rm\) /\1 /p' "$top/share/doc/argtrace/README")
+  run_instructions "$top/share/doc/argtrace/README" "$name"
+}
+
+# run_instructions TEXT NAME: the install and remove commands that TEXT
+# shows (indented lines that start with tar, cp, export, man or rm), run in
+# a home of their own from the folder that holds the packages, so that they
+# work as given for the tarball NAME, and leave nothing behind.
+run_instructions() {
+  local instructions home=$work/home-$2
+  instructions=$(sed -n 's/^    \(tar\|cp\|export\|man\|rm\) /\1 /p' "$1")
+  [[ $instructions == *"$2"* ]] || fail "$1 shows no commands for $2: $instructions"
   mkdir "$home"
-  (cd "$work" && HOME=$home bash -euc "$instructions" >/dev/null) ||
-    fail "the commands in $name's README failed: $instructions"
+  (cd "$work" && cp "$dir/$2.tar.gz" . && HOME=$home bash -euc "$instructions" >/dev/null) ||
+    fail "the commands in $1 failed: $instructions"
   [[ -z $(find "$home" -type f) ]] || fail "left after removing: $(find "$home" -type f)"
-  echo "ran its README's commands:"
+  echo "ran the commands of $1:"
   echo "$instructions"
 }
-# The other processors: NAME DEBIAN EMULATOR..., one line each, with the
-# first of its emulators.
-processors=$(sed -n 's/^\([^# ][^ ]*\) \+\([^ ]*\) \+[^ ]* \+[^ ]* \+\([^|]*[^| ]\).*$/\1 \2 \3/p' \
-             "$source_dir/cmake/processors.txt")
-[[ -n $processors ]] || fail "no processors in cmake/processors.txt"
 
-# This machine's own program: its processor's name as the kernel gives it,
-# and as Debian does.
-native=$(uname -m) native_debian=$(dpkg --print-architecture)
-check_tarball "$native"
-while read -r name debian emulator; do
-  # shellcheck disable=SC2086 # the emulator is a command with its options
-  check_tarball "$name" $emulator
-done <<<"$processors"
+# Every program: NAME DEBIAN TRIPLE RUNNER..., one line each.
+programs=$(table programs)
+[[ -n $programs ]] || fail "no programs in cmake/programs.txt"
+native_debian=$(dpkg --print-architecture)
+
+while read -r name debian _ runner; do
+  [[ $name == linux-* ]] || continue
+  # shellcheck disable=SC2086 # the runner is a command with its options
+  check_tarball "$name" $runner
+done <<<"$programs"
 
 echo "== the Windows zips"
 "$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
   fail "wineboot: $(cat "$work/wineboot.log")"
-for arch in x86 x64; do
-  unzip -q "argtrace-$version-windows-$arch.zip" -d "$work"
-  folder=$work/argtrace-$version-windows-$arch
+while read -r name debian _ runner; do
+  [[ $name == windows-* ]] || continue
+  unzip -q "argtrace-$version-$name.zip" -d "$work"
+  folder=$work/argtrace-$version-$name
   for text in README.txt LICENSE.txt NEWS.txt NOTICES.txt; do
     [[ $(grep -c $'\r$' "$folder/$text") == $(wc -l <"$folder/$text") ]] ||
-      fail "$text in the $arch zip does not end its lines in CR LF"
+      fail "$text in the $name zip does not end its lines in CR LF"
   done
   # The notices are others' texts, as they are written.
   for text in README.txt LICENSE.txt NEWS.txt; do
     ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text" ||
-      fail "$text in the $arch zip is not plain ASCII"
+      fail "$text in the $name zip is not plain ASCII"
   done
-  check_notices "$folder/NOTICES.txt" "argtrace-$version-windows-$arch.zip"
-done
-for arch in x86 x64; do
-  loader=wine
-  [[ $arch == x64 ]] || loader=$wine32_dir/lib/wine/wine
-  folder=$work/argtrace-$version-windows-$arch
-  "$examples" --crlf "$folder/README.txt" "$loader" "$folder/argtrace.exe"
-done
+  check_notices "$folder/NOTICES.txt" "argtrace-$version-$name.zip"
+  # shellcheck disable=SC2086 # the runner is a command with its options
+  "$examples" --crlf "$folder/README.txt" $runner "$folder/argtrace.exe"
+done <<<"$programs"
 
 # lint_deb ARCH: the Debian package for ARCH, by lintian, down to pedantic.
 lint_deb() {
@@ -153,30 +156,44 @@ lint_deb() {
   check_notices "$work/$1/usr/share/doc/argtrace/NOTICES" "$deb"
 }
 
+# This machine's own package, installed and removed with the commands that
+# README.md shows (apt's questions answered yes, as root needs no sudo).
 lint_deb "$native_debian"
-apt-get install -y -q "./argtrace_${version}_$native_debian.deb" >"$work/apt.log" 2>&1 ||
-  fail "apt-get install: $(cat "$work/apt.log")"
+install=$(sed -n 's/^    \(sudo apt install .*\)/\1/p' "$source_dir/README.md")
+purge=$(sed -n 's/^    \(sudo apt purge .*\)/\1/p' "$source_dir/README.md")
+[[ -n $install && -n $purge ]] || fail "README.md shows no apt install and apt purge commands"
+apt_yes=$work/apt-yes.conf
+echo 'APT::Get::Assume-Yes "true";' >"$apt_yes"
+readme_commands() { # COMMANDS
+  (cd "$dir" && APT_CONFIG=$apt_yes bash -euc "sudo() { \"\$@\"; }; $1" >"$work/apt.log" 2>&1) ||
+    fail "README.md's '$1' failed: $(cat "$work/apt.log")"
+  echo "ran README.md's: $1"
+}
+readme_commands "${install//FILE/argtrace_${version}_$native_debian.deb}"
 installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
 page=$(man -w argtrace) || fail "man -w argtrace finds no page"
 man_page "$page"
 zcat "$page" >"$work/argtrace.1"
 "$examples" "$work/argtrace.1" argtrace
 echo "installed: $installed, $page"
-apt-get purge -y -q argtrace >"$work/apt.log" 2>&1 || fail "apt-get purge: $(cat "$work/apt.log")"
+readme_commands "$purge"
 hash -r
 ! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
+# README.md's tarball commands, for this machine's tarball.
+run_instructions "$source_dir/README.md" "argtrace-$version-linux-$(uname -m)"
 
 # This machine cannot install the other processors' packages and run their
 # program by name; it runs what each package would install, under its
-# emulator.
-while read -r name debian emulator; do
+# runner.
+while read -r name debian _ runner; do
+  [[ $name == linux-* && $debian != "$native_debian" ]] || continue
   for arch in ${debian//,/ }; do
     lint_deb "$arch"
     man_page "$work/$arch/usr/share/man/man1/argtrace.1.gz"
-    # shellcheck disable=SC2086 # the emulator is a command with its options
-    "$examples" "$work/argtrace.1" $emulator "$work/$arch/usr/bin/argtrace"
+    # shellcheck disable=SC2086 # the runner is a command with its options
+    "$examples" "$work/argtrace.1" $runner "$work/$arch/usr/bin/argtrace"
   done
-done <<<"$processors"
+done <<<"$programs"
 
 # The source archive: the project's files, all of them, in one folder.
 echo "== argtrace-$version.tar.gz"
@@ -238,8 +255,7 @@ Rules-Requires-Root: no
 Package: argtrace
 Architecture: any
 Depends: \${shlibs:Depends}, \${misc:Depends}
-Description: $(sed -n 's/^\.Nd //p' "$source_dir/doc/argtrace.1")
-$(awk 'NR > 2 && /^$/ { exit } NR > 2 { gsub(/`/, ""); print " " $0 }' "$source_dir/README.md")
+Description: $(dpkg-deb --field "argtrace_${version}_$native_debian.deb" Description)
 CONTROL
 # Debian keeps the licence in its copyright file, not in a second one.
 cat >"$debian/rules" <<'RULES'
@@ -253,7 +269,8 @@ RULES
 chmod +x "$debian/rules"
 {
   printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
-  printf 'Upstream-Name: argtrace\n\nFiles: *\nCopyright: the argtrace authors\nLicense: Expat\n'
+  printf 'Upstream-Name: argtrace\n\nFiles: *\nCopyright: %s\nLicense: Expat\n' \
+    "$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")"
   sed -e 's/^$/./' -e 's/^/ /' "$source_dir/LICENSE"
 } >"$debian/copyright"
 (cd "$debian/.." && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \

@@ -1,13 +1,14 @@
 # Lists the code of others that a static link put into the program: from the
 # linker's map MAP, the start-up objects it loaded and the archives it took
 # members from; for each, the Debian package that installed it (dpkg-query)
-# or the musl that cmake/fetch-later-debian.sh unpacked. Writes OUT, one line for
-# each Debian source package: its name, its version, the copyright file of
-# the package that provided it and its licence (an SPDX expression),
-# separated by tabs. Files under BUILD, the
-# program's own, are left out.
-# Usage: cmake -DMAP=argtrace.map -DOUT=embedded.txt -DBUILD=DIR -DDPKG_QUERY=dpkg-query
-#              -P embedded_parts.cmake
+# or the musl that cmake/fetch-later-debian.sh unpacked into LATER_DEBIAN.
+# Writes OUT, for include() by who needs it: embedded_parts, the Debian
+# source packages in name order, and for each SOURCE of them
+# embedded_SOURCE_version, embedded_SOURCE_copyright (the copyright file of
+# the package that provided it) and embedded_SOURCE_licence (an SPDX
+# expression). Files under BUILD, the program's own, are left out.
+# Usage: cmake -DMAP=argtrace.map -DOUT=embedded.cmake -DBUILD=DIR -DDPKG_QUERY=dpkg-query
+#              -DLATER_DEBIAN=DIR -P embedded_parts.cmake
 file(STRINGS ${MAP} loads REGEX "^LOAD /.*\\.o$")
 list(TRANSFORM loads REPLACE "^LOAD " "")
 file(STRINGS ${MAP} members REGEX "^/[^ (]+\\.a\\(")
@@ -31,7 +32,7 @@ foreach(file IN LISTS loads members)
   if(file MATCHES "^${BUILD}/")
     continue()
   endif()
-  if(file MATCHES "^(/opt/argtrace-debian/[^/]+)/")
+  if(file MATCHES "^(${LATER_DEBIAN}/[^/]+)/")
     set(root ${CMAKE_MATCH_1})
     file(STRINGS ${root}/VERSION fetched LIMIT_COUNT 1)
     string(REGEX REPLACE ".* " "" version "${fetched}")
@@ -43,7 +44,7 @@ foreach(file IN LISTS loads members)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${file}, linked into the program, belongs to no Debian package")
   endif()
-  string(REGEX REPLACE "(, |: ).*" "" package "${owner}")  # musl-dev:amd64
+  string(REGEX REPLACE "(, |: ).*" "" package "${owner}")  # musl-dev:ARCH
   execute_process(COMMAND ${DPKG_QUERY} --show "--showformat=\${source:Package}\t\${source:Version}"
                           ${package}
                   OUTPUT_VARIABLE source RESULT_VARIABLE rc)
@@ -57,5 +58,18 @@ foreach(file IN LISTS loads members)
 endforeach()
 list(REMOVE_DUPLICATES parts)
 list(SORT parts)
-list(JOIN parts "\n" parts)
-file(WRITE ${OUT} "${parts}\n")
+set(names)
+set(text)
+foreach(part IN LISTS parts)
+  string(REPLACE "\t" ";" part "${part}")
+  list(GET part 0 source)
+  list(GET part 1 version)
+  list(GET part 2 copyright)
+  list(GET part 3 licence)
+  list(APPEND names ${source})
+  string(APPEND text "set(embedded_${source}_version \"${version}\")
+set(embedded_${source}_copyright \"${copyright}\")
+set(embedded_${source}_licence \"${licence}\")
+")
+endforeach()
+file(WRITE ${OUT} "set(embedded_parts ${names})\n${text}")

@@ -1,7 +1,7 @@
 # Runs CPack in each of the builds BUILDS inside the build BUILD, makes the
 # source archive of the project's files in SOURCE (in one folder
 # argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over them,
-# as `sha256sum -c` reads it. README.md must name exactly these files.
+# as `sha256sum -c` reads it.
 # Everything is made in OUT.partial first: a failed step leaves no OUT.
 # Every time stamp is the builder's SOURCE_DATE_EPOCH, else the release's.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -28,15 +28,18 @@ endfunction()
 
 # add_static_built_using(BUILD): each Debian package of the build BUILD
 # names the Debian source packages that its program embeds (the build's
-# embedded.txt) in Static-Built-Using, as Debian's tools read it: CPack
+# embedded.cmake) in Static-Built-Using, as Debian's tools read it: CPack
 # writes no such field, so it is added to the package's control file.
 function(add_static_built_using build)
   file(GLOB debs ${BUILD}/${build}/cpack/*.deb)
   if(NOT debs)
     return()
   endif()
-  file(STRINGS ${BUILD}/${build}/embedded.txt parts)
-  list(TRANSFORM parts REPLACE "^([^\t]+)\t([^\t]+)\t.*" "\\1 (= \\2)")
+  include(${BUILD}/${build}/embedded.cmake)
+  set(parts)
+  foreach(source IN LISTS embedded_parts)
+    list(APPEND parts "${source} (= ${embedded_${source}_version})")
+  endforeach()
   list(JOIN parts ", " field)
   foreach(deb IN LISTS debs)
     set(tree ${BUILD}/${build}/cpack/deb-tree)
@@ -116,7 +119,7 @@ list(SORT packages)
 
 # The bill of materials, in CycloneDX's JSON: each file of the release with
 # its SHA-256, and in each program's packages the parts that its program
-# embeds (the build's embedded.txt), named by Debian source package and
+# embeds (the build's embedded.cmake), named by Debian source package and
 # version, with a package URL and their licence.
 string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
 set(files "[]")
@@ -124,12 +127,10 @@ foreach(package IN LISTS packages)
   file(SHA256 ${OUT}/${package} hash_${package})
   set(parts "[]")
   if(DEFINED build_of_${package})
-    file(STRINGS ${BUILD}/${build_of_${package}}/embedded.txt embedded)
-    foreach(part IN LISTS embedded)
-      string(REPLACE "\t" ";" part "${part}")
-      list(GET part 0 source)
-      list(GET part 1 version)
-      list(GET part 3 licence)
+    include(${BUILD}/${build_of_${package}}/embedded.cmake)
+    foreach(source IN LISTS embedded_parts)
+      set(version ${embedded_${source}_version})
+      set(licence ${embedded_${source}_licence})
       string(REPLACE "+" "%2B" purl_version "${version}")
       string(JSON parts SET "${parts}" 999 "{
         \"type\": \"library\", \"bom-ref\": \"${package}/${source}\", \"name\": \"${source}\",
@@ -163,20 +164,12 @@ foreach(package IN LISTS packages)
   string(APPEND sums "${hash_${package}}  ${package}\n")
 endforeach()
 
-# README.md, which tells users what to download, names these files and no
-# other version.
-file(READ ${SOURCE}/README.md readme)
-string(REGEX MATCHALL "argtrace[-_][0-9][^ `|/\\\\]*" named "${readme}")
-list(REMOVE_DUPLICATES named)
-foreach(name IN LISTS named)
-  if(NOT name MATCHES "^argtrace[-_]${VERSION}([-_.]|$)")
-    message(FATAL_ERROR "README.md names ${name}, not version ${VERSION}")
-  endif()
-endforeach()
-list(FILTER named INCLUDE REGEX "\\.(deb|tar\\.gz|zip|cdx\\.json)$")
-list(SORT named)
-if(NOT named STREQUAL packages)
-  message(FATAL_ERROR "README.md names the packages ${named}, but they are ${packages}")
+# Exactly the files that cmake/programs.txt says a release has, which
+# README.md names (the test release_files.readme checks that).
+include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
+argtrace_release_files(${VERSION} expected)
+if(NOT packages STREQUAL expected)
+  message(FATAL_ERROR "made ${packages}, but a release is ${expected}")
 endif()
 
 file(WRITE ${OUT}/SHA256SUMS "${sums}")

@@ -1,17 +1,14 @@
 # Writes OUT, the notices of the code of others in the program: the parts
 # that EMBEDDED (packaging/embedded_parts.cmake) lists, each followed by its
 # copyright file as Debian gives it. With CRLF, with Windows line ends.
-# Usage: cmake -DEMBEDDED=embedded.txt -DOUT=NOTICES [-DCRLF=ON] -P notices.cmake
-file(STRINGS ${EMBEDDED} parts)
+# Usage: cmake -DEMBEDDED=embedded.cmake -DOUT=NOTICES [-DCRLF=ON] -P notices.cmake
+include(${EMBEDDED})
 set(list)
 set(texts)
-foreach(part IN LISTS parts)
-  string(REPLACE "\t" ";" part "${part}")
-  list(GET part 0 source)
-  list(GET part 1 version)
-  list(GET part 2 copyright)
+foreach(source IN LISTS embedded_parts)
+  set(version ${embedded_${source}_version})
   string(APPEND list "  ${source} ${version}\n")
-  file(READ ${copyright} text)
+  file(READ ${embedded_${source}_copyright} text)
   string(APPEND texts "\n\n==== ${source} ${version} ====\n\n${text}")
 endforeach()
 set(notices "argtrace holds, besides its own code, code of these parts, linked into it

@@ -25,7 +25,7 @@ struct Target {
     std::string line_end = "\n";
     std::size_t longest_argument = 131071;  // Linux: 32 pages less the zero byte
     std::string strace;
-    std::string spawn_wide;
+    std::string spawn;
     bool ci = false;  // every case must run: a missing tool fails, not skips
 };
 Target target;
@@ -397,7 +397,7 @@ class WideArgument : public testing::TestWithParam<WideCase> {};
 
 TEST_P(WideArgument, CountsAsItsUtf8Bytes) {
     std::vector<std::string> argv = target.emulator;
-    argv.insert(argv.end(), {target.spawn_wide, windows_path(target.program), GetParam().units});
+    argv.insert(argv.end(), {target.spawn, windows_path(target.program), GetParam().units});
     expect_output(run_process(argv), GetParam().lines);
 }
 
@@ -428,7 +428,7 @@ std::vector<std::size_t> numbers(const std::string& text) {
 TEST(WindowsStdoutWrites, OneWriteToAPipe) {
     for (const auto& [arg, lines] : write_runs()) {
         std::vector<std::string> argv = target.emulator;
-        argv.insert(argv.end(), {target.spawn_wide, "--pipe", windows_path(target.program), arg});
+        argv.insert(argv.end(), {target.spawn, "--pipe", windows_path(target.program), arg});
         const RunResult r = run_process(argv);
         SCOPED_TRACE(arg);
         ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
@@ -467,8 +467,26 @@ const std::vector<Option> options = {
      [](const std::string& v) { target.strace = v; }},
     {"--ci", "", "fail, never skip, a case that lacks what it needs",
      [](const std::string&) { target.ci = true; }},
-    {"--spawn-wide=", "PATH", "tests/windows/spawn_wide.cpp built for the program's Windows",
-     [](const std::string& v) { target.spawn_wide = v; }},
+    {"--spawn=", "PATH", "tests/windows/spawn.cpp built for the program's Windows",
+     [](const std::string& v) { target.spawn = v; }},
+};
+
+// A runner that has stopped working, such as wine's 32-bit loader after a
+// reboot has dropped its binfmt_misc registration, is a missing tool, not a
+// fault of the program: every case is skipped, saying why.
+class RunnerCheck : public testing::Environment {
+public:
+    void SetUp() override {
+        if (target.emulator.empty())
+            return;
+        const RunResult r = run_process({target.emulator.front(), "--version"});
+        if (r.exited && r.status == 0)
+            return;
+        const std::string why = target.emulator.front() + " cannot run here: " + r.err;
+        if (target.ci)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
 };
 
 int usage(const std::string& problem) {
@@ -501,5 +519,6 @@ int main(int argc, char** argv) {
     }
     if (target.program.empty() && !GTEST_FLAG_GET(list_tests))
         return usage("--program= is needed");
+    testing::AddGlobalTestEnvironment(new RunnerCheck);  // owned by GoogleTest
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 cmake=$1 source=$2 first=$3 second=$4
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-configure() { "$cmake" --preset linux-cross -S "$source" -B "$dir" -DARGTRACE_PROCESSOR="$1" 2>&1; }
+configure() { "$cmake" --preset release -S "$source" -B "$dir" -DARGTRACE_PROCESSOR="$1" 2>&1; }
 
 configure "$first" >/dev/null
 if output=$(configure "$second"); then

@@ -9,7 +9,7 @@
 #   at start-up.
 # - static-pie: no loader and no shared library. Whether the C library's
 #   start-up makes the RELRO pages read-only is not in the headers: glibc's
-#   does, musl's not (`strace -e trace=mprotect`, or `qemu-aarch64 -strace`,
+#   does, musl's not (`strace -e trace=mprotect`, or qemu-user's `-strace`,
 #   shows glibc's one mprotect(..., PROT_READ) call and none from musl). So
 #   the musl release programs have the headers for it.
 #

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets this machine up to run 32-bit Windows programs under wine, so that the
-# tests run the shipped 32-bit argtrace.exe itself. Needs root; safe to run
-# again. Usage: sudo tests/setup-wine32.sh
+# Sets this machine up to run 32-bit Windows programs under wine, as the
+# command argtrace-wine32, so that the tests run the shipped 32-bit
+# argtrace.exe itself. Needs root; safe to run again.
+# Usage: sudo tests/setup-wine32.sh
 #        tests/setup-wine32.sh --folder   prints where the loader goes
 #
 # The kernel runs no 32-bit code, so 32-bit programs are handed to qemu-i386
@@ -93,6 +94,12 @@ if [[ ! -e $binfmt/qemu-i386 ]]; then
     fail "cannot register with $binfmt/register"
 fi
 
-"$folder/lib/wine/wine" --version >/dev/null 2>&1 ||
+# The command that the tests and the package check run it as.
+command=/usr/local/bin/argtrace-wine32
+printf '#!/bin/sh\n# wine'"'"'s 32-bit loader, set up by argtrace'"'"'s tests/setup-wine32.sh\nexec %s "$@"\n' \
+  "$folder/lib/wine/wine" >"$command"
+chmod 755 "$command"
+
+"$command" --version >/dev/null 2>&1 ||
   fail "$folder/lib/wine/wine does not start"
-step "ready: $folder/lib/wine/wine runs 32-bit Windows programs ($(qemu-i386 --version | head -n 1))"
+step "ready: $command runs 32-bit Windows programs ($(qemu-i386 --version | head -n 1))"

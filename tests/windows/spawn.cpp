@@ -1,7 +1,7 @@
 // Starts PROGRAM the ways no Unix process can, and exits with its status.
 // Built for Windows only.
 //
-//   spawn_wide.exe [--pipe] PROGRAM ARGUMENT
+//   spawn.exe [--pipe] PROGRAM ARGUMENT
 //
 // ARGUMENT is given as UTF-16 code units, written as \uXXXX escapes (a
 // backslash only before 'u'), so that it may hold an unpaired surrogate,

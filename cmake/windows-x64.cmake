@@ -1,4 +1,0 @@
-# 64-bit Windows: the same source, runnable under this machine's wine64.
-set(CMAKE_SYSTEM_PROCESSOR AMD64)
-set(MINGW_TRIPLE x86_64-w64-mingw32)
-include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
