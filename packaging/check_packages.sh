@@ -103,10 +103,10 @@ check_tarball() {
 # a home of their own from the folder that holds the packages, so that they
 # work as given for the tarball NAME, and leave nothing behind.
 run_instructions() {
-  local instructions home=$work/home-$2
+  local instructions home
   instructions=$(sed -n 's/^    \(tar\|cp\|export\|man\|rm\) /\1 /p' "$1")
   [[ $instructions == *"$2"* ]] || fail "$1 shows no commands for $2: $instructions"
-  mkdir "$home"
+  home=$(mktemp -d "$work/home.XXXXXX")
   (cd "$work" && cp "$dir/$2.tar.gz" . && HOME=$home bash -euc "$instructions" >/dev/null) ||
     fail "the commands in $1 failed: $instructions"
   [[ -z $(find "$home" -type f) ]] || fail "left after removing: $(find "$home" -type f)"
@@ -146,11 +146,16 @@ while read -r name debian _ runner; do
   "$examples" --crlf "$folder/README.txt" $runner "$folder/argtrace.exe"
 done <<<"$programs"
 
-# lint_deb ARCH: the Debian package for ARCH, by lintian, down to pedantic.
-lint_deb() {
+# Every Debian package, by lintian, down to pedantic: all in one run, as
+# most of a run is lintian's own start.
+echo "== the Debian packages, by lintian"
+lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' ./*.deb
+echo "lintian: nothing to report"
+
+# check_deb ARCH: the Debian package for ARCH: its architecture and notices.
+check_deb() {
   local deb=argtrace_${version}_$1.deb
   echo "== $deb"
-  lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$deb"
   [[ $(dpkg-deb --field "$deb" Architecture) == "$1" ]] || fail "$deb is not for $1"
   dpkg-deb -x "$deb" "$work/$1"
   check_notices "$work/$1/usr/share/doc/argtrace/NOTICES" "$deb"
@@ -158,7 +163,7 @@ lint_deb() {
 
 # This machine's own package, installed and removed with the commands that
 # README.md shows (apt's questions answered yes, as root needs no sudo).
-lint_deb "$native_debian"
+check_deb "$native_debian"
 install=$(sed -n 's/^    \(sudo apt install .*\)/\1/p' "$source_dir/README.md")
 purge=$(sed -n 's/^    \(sudo apt purge .*\)/\1/p' "$source_dir/README.md")
 [[ -n $install && -n $purge ]] || fail "README.md shows no apt install and apt purge commands"
@@ -188,7 +193,7 @@ run_instructions "$source_dir/README.md" "argtrace-$version-linux-$(uname -m)"
 while read -r name debian _ runner; do
   [[ $name == linux-* && $debian != "$native_debian" ]] || continue
   for arch in ${debian//,/ }; do
-    lint_deb "$arch"
+    check_deb "$arch"
     man_page "$work/$arch/usr/share/man/man1/argtrace.1.gz"
     # shellcheck disable=SC2086 # the runner is a command with its options
     "$examples" "$work/argtrace.1" $runner "$work/$arch/usr/bin/argtrace"
