@@ -26,7 +26,11 @@ function(licence source out)
   set(${out} "${licence_${key}}" PARENT_SCOPE)
 endfunction()
 
+# Each file once (an archive is named once for each member taken), and the
+# Debian packages that installed them asked for in one query: each query
+# reads dpkg's whole database.
 set(parts)
+set(files)
 foreach(file IN LISTS loads members)
   file(REAL_PATH ${file} file)
   if(file MATCHES "^${BUILD}/")
@@ -39,12 +43,28 @@ foreach(file IN LISTS loads members)
     list(APPEND parts "musl\t${version}\t${root}/usr/share/doc/musl-dev/copyright\t${licence_musl}")
     continue()
   endif()
-  execute_process(COMMAND ${DPKG_QUERY} --search ${file} OUTPUT_VARIABLE owner
-                  RESULT_VARIABLE rc ERROR_QUIET)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${file}, linked into the program, belongs to no Debian package")
-  endif()
-  string(REGEX REPLACE "(, |: ).*" "" package "${owner}")  # musl-dev:ARCH
+  list(APPEND files ${file})
+endforeach()
+list(REMOVE_DUPLICATES files)
+set(packages)
+if(files)
+  execute_process(COMMAND ${DPKG_QUERY} --search ${files} OUTPUT_VARIABLE owners RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "[^\n]+" owners "${owners}")
+  foreach(file IN LISTS files)
+    set(package)
+    foreach(owner IN LISTS owners)
+      if(owner MATCHES "^([^ ,]+)(, [^ ]+)*: (.*)$" AND CMAKE_MATCH_3 STREQUAL file)
+        set(package ${CMAKE_MATCH_1})  # musl-dev:ARCH
+      endif()
+    endforeach()
+    if(NOT package)
+      message(FATAL_ERROR "${file}, linked into the program, belongs to no Debian package")
+    endif()
+    list(APPEND packages ${package})
+  endforeach()
+  list(REMOVE_DUPLICATES packages)
+endif()
+foreach(package IN LISTS packages)
   execute_process(COMMAND ${DPKG_QUERY} --show "--showformat=\${source:Package}\t\${source:Version}"
                           ${package}
                   OUTPUT_VARIABLE source RESULT_VARIABLE rc)

@@ -46,8 +46,12 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   step "adding the i386 architecture"
   dpkg --add-architecture i386
 fi
-step "updating package lists"
-apt-get update -q >/dev/null || fail "apt-get update"
+# The package lists, where anything is to be installed or fetched.
+if [[ $(qemu_major) -lt 8 || ! -x $folder/lib/wine/wine ||
+      $(dpkg-query -W -f='${Version}' libwine:i386 2>/dev/null) != "$wine_version" ]]; then
+  step "updating package lists"
+  apt-get update -q >/dev/null || fail "apt-get update"
+fi
 
 if [[ $(qemu_major) -lt 8 ]]; then
   step "installing qemu-user from $codename-backports"
@@ -56,9 +60,11 @@ if [[ $(qemu_major) -lt 8 ]]; then
 fi
 [[ $(qemu_major) -ge 8 ]] || fail "qemu-i386 is version '$(qemu_major)', 8 or newer is needed"
 
-step "installing libwine:i386 $wine_version"
-apt-get install -y -q --no-install-recommends "libwine:i386=$wine_version" >/dev/null ||
-  fail "apt-get install libwine:i386=$wine_version"
+if [[ $(dpkg-query -W -f='${Version}' libwine:i386 2>/dev/null) != "$wine_version" ]]; then
+  step "installing libwine:i386 $wine_version"
+  apt-get install -y -q --no-install-recommends "libwine:i386=$wine_version" >/dev/null ||
+    fail "apt-get install libwine:i386=$wine_version"
+fi
 
 # wine's own layout, so that the 32-bit loader finds wine64, wineserver and
 # the libraries beside it.
