@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -471,23 +472,16 @@ const std::vector<Option> options = {
      [](const std::string& v) { target.spawn = v; }},
 };
 
-// A runner that has stopped working, such as wine's 32-bit loader after a
-// reboot has dropped its binfmt_misc registration, is a missing tool, not a
-// fault of the program: every case is skipped, saying why.
-class RunnerCheck : public testing::Environment {
-public:
-    void SetUp() override {
-        if (target.emulator.empty())
-            return;
-        const RunResult r = run_process({target.emulator.front(), "--version"});
-        if (r.exited && r.status == 0)
-            return;
-        const std::string why = target.emulator.front() + " cannot run here: " + r.err;
-        if (target.ci)
-            FAIL() << why;
-        GTEST_SKIP() << why;
-    }
-};
+// Whether the runner, if any, starts at all: wine's 32-bit loader stops
+// working when a reboot drops its binfmt_misc registration, and that is a
+// missing tool, not a fault of the program. If not, *why says what it said.
+bool runner_works(std::string* why) {
+    if (target.emulator.empty())
+        return true;
+    const RunResult r = run_process({target.emulator.front(), "--version"});
+    *why = target.emulator.front() + " cannot run here: " + r.err;
+    return r.exited && r.status == 0;
+}
 
 int usage(const std::string& problem) {
     std::string text = "argtrace_test: " + problem + "\nusage: argtrace_test";
@@ -519,6 +513,10 @@ int main(int argc, char** argv) {
     }
     if (target.program.empty() && !GTEST_FLAG_GET(list_tests))
         return usage("--program= is needed");
-    testing::AddGlobalTestEnvironment(new RunnerCheck);  // owned by GoogleTest
+    // Reported as CTest reads a skip (tests/CMakeLists.txt), or as a failure in CI mode.
+    if (std::string why; !GTEST_FLAG_GET(list_tests) && !runner_works(&why)) {
+        (void)std::fprintf(stderr, "%s: %s\n", target.ci ? "Failed" : "Skipped", why.c_str());
+        return target.ci ? 1 : 0;
+    }
     return RUN_ALL_TESTS();
 }
