@@ -55,7 +55,7 @@ function(add_static_built_using build)
 endfunction()
 
 # Each build's packages; a Linux program for a processor that Debian knows
-# by two names (32-bit ARM: armel, armhf) goes into a Debian package for each.
+# by two names goes into a Debian package for each.
 foreach(build IN LISTS BUILDS)
   file(REMOVE_RECURSE ${BUILD}/${build}/cpack)
   cpack(${build})
