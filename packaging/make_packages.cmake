@@ -4,6 +4,7 @@
 # as `sha256sum -c` reads it.
 # Everything is made in OUT.partial first: a failed step leaves no OUT.
 # Every time stamp is the builder's SOURCE_DATE_EPOCH, else the release's.
+cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
@@ -93,8 +94,19 @@ if(GIT AND EXISTS ${SOURCE}/.git)
   string(REGEX REPLACE "\n$" "" files "${files}")
   string(REPLACE "\n" ";" files "${files}")
 else()
-  file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
-  list(FILTER files EXCLUDE REGEX "^build/")
+  # Not into build/ at all: a developer build holds thousands of files, and
+  # its wine prefix links that lead out of the tree (not followed either).
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
+  list(REMOVE_ITEM entries build)
+  set(files)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${SOURCE}/${entry} AND NOT IS_SYMLINK ${SOURCE}/${entry})
+      file(GLOB_RECURSE below RELATIVE ${SOURCE} ${SOURCE}/${entry}/*)
+      list(APPEND files ${below})
+    else()
+      list(APPEND files ${entry})
+    endif()
+  endforeach()
   file(RELATIVE_PATH build_in_source ${SOURCE} ${BUILD})
   if(NOT build_in_source MATCHES "^\\.\\./")
     list(FILTER files EXCLUDE REGEX "^${build_in_source}/")
