@@ -62,6 +62,27 @@ foreach(line IN LISTS argtrace_lines)
   endif()
 endforeach()
 
+# argtrace_find_compiler(NAME): for the toolchain file of program NAME, its
+# g++ as CMAKE_CXX_COMPILER. Stops for a name that the table lacks, for a
+# missing compiler, and for a build folder whose cached compiler is another
+# program's: it would build that program's code under this one's name.
+function(argtrace_find_compiler name)
+  if(NOT name IN_LIST argtrace_programs)
+    message(FATAL_ERROR "ARGTRACE_PROCESSOR is '${ARGTRACE_PROCESSOR}': cmake/programs.txt has no \
+program ${name}")
+  endif()
+  set(triple ${argtrace_${name}_triple})
+  if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER MATCHES "/${triple}-g\\+\\+$")
+    message(FATAL_ERROR "${CMAKE_BINARY_DIR} is configured for ${CMAKE_CXX_COMPILER}, not for \
+${name}: configure each processor in a folder of its own (-B build/${name})")
+  endif()
+  find_program(CMAKE_CXX_COMPILER ${triple}-g++)
+  if(NOT CMAKE_CXX_COMPILER)
+    list(JOIN argtrace_${name}_packages " " needs)
+    message(FATAL_ERROR "${triple}-g++ not found (apt-get install ${needs})")
+  endif()
+endfunction()
+
 if(NOT DEFINED PRINT OR NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   return()
 endif()
