@@ -11,16 +11,21 @@
 #   cmake/linux-musl.cmake reads), their specs file pointed there.
 #   They are Multi-Arch: same, and could not be installed beside this
 #   machine's older musl anyway.
-# - the CycloneDX schemas that python3-cyclonedx-lib ships, into
-#   cyclonedx-schema (which packaging/check_packages.sh validates the bill
-#   of materials against).
+# - python3-cyclonedx-lib, for the CycloneDX schemas it ships, and
+#   python3-packageurl, into cyclonedx (with which
+#   packaging/check_packages.sh checks the bill of materials).
 #
 # Needs root; safe to run again. Usage: sudo cmake/fetch-later-debian.sh
+# In the environment, FETCH_ROOT=DIR puts everything into DIR in place of
+# that folder, and FETCH_KEYRING=FILE checks the archive's signatures with
+# FILE in place of Debian's archive keyring: with both, CI checks that a
+# wrong key stops the fetch.
 set -euo pipefail
 here=$(dirname "$0")
 table() { cmake -D PRINT="$1" -P "$here/programs.cmake"; }
-root=$(table later-debian)
-cyclonedx=(trixie all cyclonedx-schema python3-cyclonedx-lib=9.1.0-2)
+root=${FETCH_ROOT:-$(table later-debian)}
+keyring=${FETCH_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
+cyclonedx=(trixie all cyclonedx python3-cyclonedx-lib=9.1.0-2 python3-packageurl=0.16.0-2)
 step() { echo "fetch-later-debian: $*"; }
 fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
 
@@ -38,7 +43,7 @@ fetch() {
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
   touch "$apt/status"
   printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nArchitectures: %s\nSigned-By: %s\n' \
-    "$archive" "$suite" "$arch" /usr/share/keyrings/debian-archive-keyring.gpg \
+    "$archive" "$suite" "$arch" "$keyring" \
     >"$apt/sources.sources"
   local options=(-o "Dir::State=$apt" -o "Dir::State::Lists=$apt/lists" -o "Dir::State::status=$apt/status"
                  -o "Dir::Cache=$apt" -o "Dir::Etc::SourceList=$apt/sources.sources"
@@ -75,7 +80,7 @@ table fetched | while read -r arch folder suite version; do
 done
 
 set -- "${cyclonedx[@]}"
-if ! have "$3" "$1 $4"; then
+if ! have "$3" "$1 ${*:4}"; then
   fetch "$@"
-  finish "$3" "$1 $4"
+  finish "$3" "$1 ${*:4}"
 fi

@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Checks the bill of materials of the release in DIR, its one *.cdx.json:
-valid by CycloneDX's own JSON schema for its version, as SCHEMAS (the
-schema folder of Debian's python3-cyclonedx-lib) holds it; listing every
-file of SHA256SUMS but itself, with the same SHA-256, and no other. Prints
-each file and the parts inside its program, as "FILE: NAME (= VERSION), ...".
+valid by CycloneDX's own JSON schema for its version, as Debian's
+python3-cyclonedx-lib holds it in PACKAGES (a dist-packages folder, which
+also holds Debian's python3-packageurl); listing every file of SHA256SUMS
+but itself, with the same SHA-256, and no other; each part's package URL
+one that the package URL library reads and writes back unchanged, naming
+a Debian source package (arch=source) by the part's name and version.
+Prints each file and the parts inside its program, as
+"FILE: NAME (= VERSION), ...".
 
-Usage: check_bom.py SCHEMAS DIR
+Usage: check_bom.py PACKAGES DIR
 """
 import json
 import pathlib
@@ -14,7 +18,30 @@ import sys
 import jsonschema
 
 
-def main(schemas, release):
+def purl_faults(part, PackageURL):
+    """What is wrong with PART's package URL, if anything."""
+    text = part["purl"]
+    try:
+        purl = PackageURL.from_string(text)
+    except ValueError as error:
+        return [f"{text}: {error}"]
+    faults = []
+    if purl.to_string() != text:
+        faults.append(f"{text} is written {purl.to_string()} by the standard")
+    expected = ("deb", "debian", part["name"], part["version"], {"arch": "source"})
+    if (purl.type, purl.namespace, purl.name, purl.version, purl.qualifiers) != expected:
+        faults.append(f"{text} does not name the source package {part['name']} {part['version']}")
+    return faults
+
+
+def main(packages, release):
+    schemas = packages / "cyclonedx/schema/_res"
+    if not schemas.is_dir():
+        print(f"no CycloneDX schemas in {schemas} (sudo cmake/fetch-later-debian.sh fetches them)",
+              file=sys.stderr)
+        return 1
+    sys.path.insert(0, str(packages))
+    from packageurl import PackageURL  # pylint: disable=import-outside-toplevel
     bom_path, = release.glob("*.cdx.json")
     bom = json.loads(bom_path.read_text())
     load = lambda name: json.loads((schemas / name).read_text())
@@ -40,6 +67,12 @@ def main(schemas, release):
     if listed != sums:
         print(f"{bom_path.name} lists {sorted(listed.items())}, SHA256SUMS {sorted(sums.items())}",
               file=sys.stderr)
+        return 1
+    faults = [fault for file in bom["components"] for part in file["components"]
+              for fault in purl_faults(part, PackageURL)]
+    for fault in faults:
+        print(f"{bom_path.name}: {fault}", file=sys.stderr)
+    if faults:
         return 1
     for file in bom["components"]:
         parts = ", ".join(f"{part['name']} (= {part['version']})" for part in file["components"])

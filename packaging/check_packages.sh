@@ -28,16 +28,16 @@ trap '[[ ! -d $WINEPREFIX ]] || wineserver -k 2>/dev/null || true; rm -rf "$work
 
 cd "$dir"
 sha256sum -c SHA256SUMS
-version=$(sed -n 's/^[0-9a-f]*  argtrace-\([0-9.]*\)\.tar\.gz$/\1/p' SHA256SUMS)
+version=$(sed -n 's/^[0-9a-f]*  argtrace-\([0-9.]*\(~dev\)\?\)\.tar\.gz$/\1/p' SHA256SUMS)
 [[ -n $version ]] || fail "no source archive in SHA256SUMS"
 
 # The bill of materials: valid by CycloneDX's own schema (which
 # cmake/fetch-later-debian.sh puts in place), every other file listed with
 # its checksum; what it says each package's program holds, one line each.
 echo "== argtrace-$version.cdx.json"
-schemas=$(table later-debian)/cyclonedx-schema/usr/lib/python3/dist-packages/cyclonedx/schema/_res
-bom=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$schemas" "$dir") ||
-  fail "the bill of materials (above; sudo cmake/fetch-later-debian.sh fetches the schemas)"
+python=$(table later-debian)/cyclonedx/usr/lib/python3/dist-packages
+bom=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$python" "$dir") ||
+  fail "the bill of materials: the reason is above"
 echo "valid CycloneDX, lists every file with its SHA-256"
 
 # man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
@@ -101,10 +101,11 @@ check_tarball() {
 # run_instructions TEXT NAME: the install and remove commands that TEXT
 # shows (indented lines that start with tar, cp, export, man or rm), run in
 # a home of their own from the folder that holds the packages, so that they
-# work as given for the tarball NAME, and leave nothing behind.
+# work as given for the tarball NAME, and leave nothing behind. Between
+# releases, the version that README.md names is the next release's.
 run_instructions() {
   local instructions home
-  instructions=$(sed -n 's/^    \(tar\|cp\|export\|man\|rm\) /\1 /p' "$1")
+  instructions=$(sed -n "s/^    \(tar\|cp\|export\|man\|rm\) /\1 /; T; s/argtrace-${version%~dev}-/argtrace-$version-/g; p" "$1")
   [[ $instructions == *"$2"* ]] || fail "$1 shows no commands for $2: $instructions"
   home=$(mktemp -d "$work/home.XXXXXX")
   (cd "$work" && cp "$dir/$2.tar.gz" . && HOME=$home bash -euc "$instructions" >/dev/null) ||
@@ -149,8 +150,7 @@ done <<<"$programs"
 # Every Debian package, by lintian, down to pedantic: all in one run, as
 # most of a run is lintian's own start.
 echo "== the Debian packages, by lintian"
-lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' ./*.deb
-echo "lintian: nothing to report"
+"$source_dir/packaging/lintian.sh" ./*.deb
 
 # check_deb ARCH: the Debian package for ARCH: its architecture and notices.
 check_deb() {
@@ -158,6 +158,7 @@ check_deb() {
   echo "== $deb"
   [[ $(dpkg-deb --field "$deb" Architecture) == "$1" ]] || fail "$deb is not for $1"
   dpkg-deb -x "$deb" "$work/$1"
+  cmp "$work/$1/usr/share/doc/argtrace/NEWS" "$source_dir/NEWS" || fail "$deb does not hold NEWS"
   check_notices "$work/$1/usr/share/doc/argtrace/NOTICES" "$deb"
 }
 
@@ -204,7 +205,7 @@ done <<<"$programs"
 echo "== argtrace-$version.tar.gz"
 archived=$(tar -tzf "argtrace-$version.tar.gz" | sed "s,^argtrace-$version/,," | LC_ALL=C sort)
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  tracked=$(git -C "$source_dir" ls-files | LC_ALL=C sort)
+  tracked=$(git -C "$source_dir" ls-files -- . ':!:releases/' | LC_ALL=C sort)
   [[ $archived == "$tracked" ]] ||
     fail "the source archive does not hold what git tracks: $(diff <(echo "$tracked") <(echo "$archived"))"
   echo "holds the $(wc -l <<<"$tracked") files that git tracks"
@@ -216,7 +217,9 @@ tar -xzf "argtrace-$version.tar.gz" -C "$work"
 src=$work/argtrace-$version stage=$work/stage
 cmake -S "$src" -B "$src/build" >"$work/cmake.log" || fail "configure: $(cat "$work/cmake.log")"
 cmake --build "$src/build" >>"$work/cmake.log" || fail "build: $(cat "$work/cmake.log")"
-ctest --test-dir "$src/build" --output-on-failure | tail -n 5
+ctest --test-dir "$src/build" --output-on-failure >"$work/ctest.log" 2>&1 ||
+  { cat "$work/ctest.log"; fail "the plain build's tests (above)"; }
+tail -n 3 "$work/ctest.log"
 DESTDIR=$stage cmake --install "$src/build" --prefix /usr >/dev/null
 installed=$(cd "$stage" && find . -type f | sort)
 expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc/argtrace/NEWS \
@@ -227,14 +230,32 @@ programs=$(find "$src/build" -type f -name 'argtrace*' -perm -u+x ! -name argtra
 man_page "$stage/usr/share/man/man1/argtrace.1.gz"
 "$examples" "$stage/usr/share/doc/argtrace/README.md" "$stage/usr/bin/argtrace"
 
-# Without GoogleTest (outside CI mode, which needs it) the plain build goes
-# on, and says that the tests are off.
-env -u CI cmake -S "$src" -B "$work/no-gtest" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/cmake.log" 2>&1 ||
-  fail "configure without GoogleTest: $(cat "$work/cmake.log")"
-grep -q "Tests are off: GoogleTest not found" "$work/cmake.log" ||
-  fail "configure without GoogleTest did not say that the tests are off: $(cat "$work/cmake.log")"
-cmake --build "$work/no-gtest" >/dev/null || fail "the build without GoogleTest failed"
-echo "without GoogleTest: builds, tests off"
+# A packager's build lacking a test tool, in any CI service too (they all
+# set CI=true; only the project's own CI mode, ARGTRACE_CI, needs every
+# tool): it configures, says which tests are off, builds, and its tests pass.
+# So does one with the documented setting ARGTRACE_STATIC (its tests then
+# check the headers of a static PIE).
+# packager_build FOLDER SAYS CMAKE-ARGUMENT
+packager_build() {
+  env -u ARGTRACE_CI CI=true cmake -S "$src" -B "$work/$1" "$3" >"$work/cmake.log" 2>&1 ||
+    fail "configure with $3, CI=true: $(cat "$work/cmake.log")"
+  [[ -z $2 ]] || grep -q "$2" "$work/cmake.log" ||
+    fail "configure with $3 did not say '$2': $(cat "$work/cmake.log")"
+  { cmake --build "$work/$1" && ctest --test-dir "$work/$1"; } >"$work/build.log" 2>&1 ||
+    fail "the build with $3, or its tests: $(cat "$work/build.log")"
+  echo "with $3, CI=true: builds, passes, says '$2'"
+}
+packager_build no-gtest "Tests are off: GoogleTest not found" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+packager_build no-strace "tests will be skipped: strace not found" -DSTRACE=
+packager_build static "" -DARGTRACE_STATIC=ON
+"$source_dir/tests/check_elf_hardening.sh" readelf "$work/static/argtrace" static-pie
+
+# CPack's packages are the release's: in a plain build it refuses, saying why.
+! cpack --config "$work/static/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+  fail "CPack made packages of a plain build: $(cat "$work/cpack.log")"
+grep -q "this is a plain build" "$work/cpack.log" ||
+  fail "CPack refused a plain build without saying why: $(cat "$work/cpack.log")"
+echo "CPack refuses a plain build: $(grep -o 'this is a plain build[^,]*' "$work/cpack.log")"
 
 # As Debian builds it: a throwaway debian/ of the fewest files that
 # dpkg-buildpackage takes, debhelper's CMake build with the distribution's
@@ -289,6 +310,5 @@ deb=$(echo "$debian_build"/argtrace_"$version"_*.deb)
 dpkg-deb -x "$deb" "$work/debian-root"
 "$source_dir/tests/check_elf_hardening.sh" readelf "$work/debian-root/usr/bin/argtrace" dynamic
 "$examples" "$work/argtrace.1" "$work/debian-root/usr/bin/argtrace"
-lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$deb"
-echo "lintian: nothing to report"
+"$source_dir/packaging/lintian.sh" "$deb"
 echo "check_packages: all packages pass"

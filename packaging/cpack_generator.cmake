@@ -1,5 +1,11 @@
 # Read by CPack before each package it makes.
 
+if(NOT CPACK_ARGTRACE_PROGRAM)
+  message(FATAL_ERROR "CPack packages a release program (the presets release and windows, or \
+the target release_packages); this is a plain build, \
+whose packages are the distribution's own to make (README.md, Build from source)")
+endif()
+
 # Time stamps in the archives: the builder's SOURCE_DATE_EPOCH, or the
 # release's date.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -8,8 +14,8 @@ endif()
 
 # Which of the install components (packaging/CMakeLists.txt) each Linux
 # package holds: the tarball its own README in place of README.md, installed
-# as one tree; the Debian package Debian's copyright and changelog files in
-# place of README, LICENSE and NEWS.
+# as one tree; the Debian package NEWS, and Debian's copyright and changelog
+# files in place of README and LICENSE.
 if(CPACK_GENERATOR STREQUAL "TGZ")
   list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 build)
   set(CPACK_INSTALL_CMAKE_PROJECTS)
@@ -26,5 +32,5 @@ elseif(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_DEBIAN_FILE_NAME argtrace_${CPACK_PACKAGE_VERSION}_${CPACK_ARGTRACE_DEBIAN}.deb)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  set(CPACK_COMPONENTS_ALL program notices debian)
+  set(CPACK_COMPONENTS_ALL program news notices debian)
 endif()

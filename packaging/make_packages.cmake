@@ -1,7 +1,9 @@
 # Runs CPack in each of the builds BUILDS inside the build BUILD, makes the
 # source archive of the project's files in SOURCE (in one folder
-# argtrace-VERSION/), gathers them in OUT and writes SHA256SUMS over them,
-# as `sha256sum -c` reads it.
+# argtrace-VERSION/), the build environment (packaging/buildinfo.sh, which
+# names what LATER_DEBIAN holds by its VERSION file) and the bill of
+# materials, gathers them in OUT and writes SHA256SUMS over them, as
+# `sha256sum -c` reads it.
 # Everything is made in OUT.partial first: a failed step leaves no OUT.
 # Every time stamp is the builder's SOURCE_DATE_EPOCH, else the release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
@@ -55,6 +57,39 @@ function(add_static_built_using build)
   endforeach()
 endfunction()
 
+# in_name_order(ARCHIVE): the tarball or zip ARCHIVE that CPack made, made
+# again with its members in name order, which CPack takes from the order in
+# which the file system lists a folder; modes 644, or 755 for a program or
+# a folder, whatever the umask; every time the release's. A zip's times are
+# local times, so it is written in UTC; it holds its files, no folders.
+function(in_name_order archive)
+  set(tree ${archive}.tree)
+  file(REMOVE_RECURSE ${tree})
+  file(MAKE_DIRECTORY ${tree})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${tree}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND chmod -R a+rX,u+w,go-w ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  file(GLOB tops RELATIVE ${tree} ${tree}/*)
+  if(archive MATCHES "\\.zip$")
+    file(GLOB_RECURSE files RELATIVE ${tree} ${tree}/*)
+    list(SORT files)
+    string(TIMESTAMP mtime "%Y-%m-%d %H:%M:%S" UTC)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+                            ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip --mtime=${mtime} -- ${files}
+                    WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    execute_process(
+      COMMAND ${TAR} --create --file=- --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+              --mtime=@$ENV{SOURCE_DATE_EPOCH} -- ${tops}
+      COMMAND gzip -9n
+      WORKING_DIRECTORY ${tree} OUTPUT_FILE ${archive} RESULTS_VARIABLE rcs)
+    if(NOT rcs STREQUAL "0;0")
+      message(FATAL_ERROR "${archive}: tar and gzip exited ${rcs}")
+    endif()
+  endif()
+  file(REMOVE_RECURSE ${tree})
+endfunction()
+
 # Each build's packages; a Linux program for a processor that Debian knows
 # by two names goes into a Debian package for each.
 foreach(build IN LISTS BUILDS)
@@ -69,6 +104,10 @@ foreach(build IN LISTS BUILDS)
     cpack(${build} -G DEB -D CPACK_ARGTRACE_DEBIAN=${debian})
   endforeach()
   add_static_built_using(${build})
+  file(GLOB archives ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz)
+  foreach(archive IN LISTS archives)
+    in_name_order(${archive})
+  endforeach()
   file(GLOB made ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz
                  ${BUILD}/${build}/cpack/*.deb)
   file(COPY ${made} DESTINATION ${OUT})
@@ -84,7 +123,8 @@ endforeach()
 # release's time stamp, so that the tree it unpacks to makes the same
 # archive again. The project's files are what git tracks in a git work tree;
 # in a tree unpacked from the source archive, every file but the build
-# folders (those under build/, which .gitignore names).
+# folders (those under build/, which .gitignore names). Either way, not
+# releases/ (below).
 if(GIT AND EXISTS ${SOURCE}/.git)
   execute_process(COMMAND ${GIT} ls-files WORKING_DIRECTORY ${SOURCE}
                   OUTPUT_VARIABLE files RESULT_VARIABLE rc)
@@ -112,6 +152,9 @@ else()
     list(FILTER files EXCLUDE REGEX "^${build_in_source}/")
   endif()
 endif()
+# Not the records of earlier releases (releases/), which are made after the
+# release they record, and would change it.
+list(FILTER files EXCLUDE REGEX "^releases/")
 list(SORT files)
 list(JOIN files "\n" file_list)
 file(WRITE ${BUILD}/source-files.txt "${file_list}\n")
@@ -125,6 +168,14 @@ execute_process(
 if(NOT rcs STREQUAL "0;0")
   message(FATAL_ERROR "the source archive failed: tar and gzip exited ${rcs}")
 endif()
+
+# The build environment: every Debian package, at its version, whose
+# files the builds used.
+set(buildinfo argtrace-${VERSION}.buildinfo)
+list(TRANSFORM BUILDS PREPEND ${BUILD}/ OUTPUT_VARIABLE build_dirs)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/buildinfo.sh ${VERSION} ${RELEASE_EPOCH}
+                        ${LATER_DEBIAN} ${build_dirs}
+                OUTPUT_FILE ${OUT}/${buildinfo} COMMAND_ERROR_IS_FATAL ANY)
 
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
@@ -143,10 +194,12 @@ foreach(package IN LISTS packages)
     foreach(source IN LISTS embedded_parts)
       set(version ${embedded_${source}_version})
       set(licence ${embedded_${source}_licence})
+      # A source package (arch=source); its version percent-encoded as the
+      # package URL standard says: of a Debian version's characters, "+".
       string(REPLACE "+" "%2B" purl_version "${version}")
       string(JSON parts SET "${parts}" 999 "{
         \"type\": \"library\", \"bom-ref\": \"${package}/${source}\", \"name\": \"${source}\",
-        \"version\": \"${version}\", \"purl\": \"pkg:deb/debian/${source}@${purl_version}\",
+        \"version\": \"${version}\", \"purl\": \"pkg:deb/debian/${source}@${purl_version}?arch=source\",
         \"licenses\": [{\"expression\": \"${licence}\"}]}")
     endforeach()
   endif()

@@ -101,7 +101,7 @@ int trace(int argc, char* argv[]) {
 // that runs sharing one pipe never interleave their lines. The C library
 // fully buffers every device that is not a terminal, /dev/null too.
 void buffer_stdout() {
-    struct stat st {};
+    struct stat st = {};
     const bool device = fstat(fileno(stdout), &st) == 0 && S_ISCHR(st.st_mode);
     (void)setvbuf(stdout, nullptr, device ? _IOLBF : _IOFBF, BUFSIZ);
 }

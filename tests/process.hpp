@@ -3,10 +3,11 @@
 // standard error.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-enum class Stdout {
+enum class Stdout : std::uint8_t {
     File,          // captured into a file
     Pipe,          // captured through a pipe
     Terminal,      // captured through a pseudo-terminal, in raw mode
