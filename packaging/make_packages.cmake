@@ -60,8 +60,8 @@ endfunction()
 # in_name_order(ARCHIVE): the tarball or zip ARCHIVE that CPack made, made
 # again with its members in name order, which CPack takes from the order in
 # which the file system lists a folder; modes 644, or 755 for a program or
-# a folder, whatever the umask; every time the release's. A zip's times are
-# local times, so it is written in UTC; it holds its files, no folders.
+# a folder, whatever the umask; every time the release's. A zip holds local
+# times, so it is written in UTC, and no other file times (zip -X).
 function(in_name_order archive)
   set(tree ${archive}.tree)
   file(REMOVE_RECURSE ${tree})
@@ -71,12 +71,16 @@ function(in_name_order archive)
   execute_process(COMMAND chmod -R a+rX,u+w,go-w ${tree} COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB tops RELATIVE ${tree} ${tree}/*)
   if(archive MATCHES "\\.zip$")
-    file(GLOB_RECURSE files RELATIVE ${tree} ${tree}/*)
-    list(SORT files)
-    string(TIMESTAMP mtime "%Y-%m-%d %H:%M:%S" UTC)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
-                            ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip --mtime=${mtime} -- ${files}
+    file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE ${tree} ${tree}/*)
+    list(SORT members)
+    list(JOIN members "\n" list)
+    file(WRITE ${tree}.list "${list}\n")
+    file(REMOVE ${archive})
+    execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${members}
                     WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -9 -q ${archive} -@
+                    WORKING_DIRECTORY ${tree} INPUT_FILE ${tree}.list COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE ${tree}.list)
   else()
     execute_process(
       COMMAND ${TAR} --create --file=- --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
