@@ -1,23 +1,18 @@
 #!/usr/bin/env bash
-# Runs lintian over the Debian packages DEB..., down to pedantic, and fails
-# on anything it reports but one thing: an override that this lintian does
-# not use. The packages override lintian's unknown-field for
-# Static-Built-Using (packaging/debian/lintian-overrides), which lintian
-# learnt after Debian 12's; a later lintian calls that override unused.
+# Runs lintian over the Debian packages DEB..., failing on anything it
+# reports down to pedantic, but for one thing: the override of lintian's
+# unknown-field for Static-Built-Using (packaging/debian/lintian-overrides),
+# which Debian 12's lintian needs and a later lintian, which knows the
+# field, reports as unused.
 # Usage: lintian.sh DEB...
-set -euo pipefail
-status=0
-report=$(lintian --display-level '>=pedantic' "$@") || status=$?
-if ((status)); then
+set -uo pipefail
+report=$(lintian --fail-on error,warning,info,pedantic --display-level '>=pedantic' "$@")
+status=$?
+known='^(I: argtrace(:[a-z0-9]+)?: unused-override unknown-field Static-Built-Using \[[^]]*\]|N: [0-9]+ hints? overridden; [0-9]+ unused overrides?)$'
+left=$(grep -Ev "$known" <<<"$report")
+if [[ -n $left ]] || ((status != 0 && ${#report} == 0)); then
   echo "$report"
-  echo "lintian: FAILED: exit status $status" >&2
+  echo "lintian: FAILED: exit status $status, and it reports the above" >&2
   exit 1
 fi
-known='^[A-Z]: argtrace(:[a-z0-9]+)?( [a-z]+)?: unused-override unknown-field Static-Built-Using'
-left=$(grep -Ev "$known" <<<"$report" || true)
-if [[ -n $left ]]; then
-  echo "$left"
-  echo "lintian: FAILED: it reports the above" >&2
-  exit 1
-fi
-echo "lintian $(lintian --print-version): nothing to report"
+echo "lintian $(lintian --print-version): nothing to report${report:+ but an override that it no longer needs}"
