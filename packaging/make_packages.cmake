@@ -234,7 +234,7 @@ foreach(package IN LISTS packages)
 endforeach()
 
 # Exactly the files that cmake/programs.txt says a release has, which
-# README.md names (the test release_files.readme checks that).
+# README.md names (the test readme.release_files checks that).
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 argtrace_release_files(${VERSION} expected)
 if(NOT packages STREQUAL expected)
