@@ -30,8 +30,10 @@ step() { echo "fetch-later-debian: $*"; }
 fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
 
 [[ $(id -u) == 0 ]] || fail "needs root (writes $root)"
-archive=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null) || true
-[[ -n $archive ]] || fail "no URIs: line in /etc/apt/sources.list.d/debian.sources to take the archive from"
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
+          awk -v suite="$codename" '$2 == suite { print $1; exit }')
+[[ -n $archive ]] || fail "apt's sources name no archive for $codename"
 
 # fetch SUITE ARCH FOLDER PACKAGE=VERSION...: the packages, unpacked into
 # $root/FOLDER.new; FOLDER is made from it by the caller.
@@ -40,6 +42,7 @@ fetch() {
   shift 3
   [[ $arch != all ]] || arch=$(dpkg --print-architecture)
   apt=$(mktemp -d)
+  trap 'rm -rf "$apt"' EXIT
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
   touch "$apt/status"
   printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nArchitectures: %s\nSigned-By: %s\n' \

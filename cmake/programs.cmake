@@ -3,7 +3,7 @@
 # argtrace_native, the name of the Linux program for this machine's own
 # processor (empty where the table has none); and for each NAME:
 #   argtrace_NAME_platform  Linux or Windows
-#   argtrace_NAME_processor NAME without its platform: on Linux what `uname -m` says
+#   argtrace_NAME_processor NAME without its platform
 #   argtrace_NAME_debian    Debian's names for the processor (empty: Windows)
 #   argtrace_NAME_triple    the compiler's triple
 #   argtrace_NAME_musl      musl's folder (empty: Windows)

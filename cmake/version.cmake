@@ -11,25 +11,28 @@
 # release_date ("December 14, 2026", for the manual page), release_day
 # (2026-12-14) and contact (the changelog's maintainer).
 set(news_file ${PROJECT_SOURCE_DIR}/NEWS)
-set(changelog_file ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+set(changelog_file ${PROJECT_SOURCE_DIR}/debian/changelog)
+# Each version is compared as a string, never put into a pattern.
 file(STRINGS ${news_file} news_top LIMIT_COUNT 1)
-if(news_top STREQUAL "argtrace ${PROJECT_VERSION} (not yet released)")
+string(REGEX MATCH "^argtrace ([^ ]+) \\((.+)\\)$" _ "${news_top}")
+set(news_day ${CMAKE_MATCH_2})
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${news_file} starts '${news_top}', not 'argtrace ${PROJECT_VERSION} \
+(YYYY-MM-DD)' nor 'argtrace ${PROJECT_VERSION} (not yet released)'")
+elseif(news_day STREQUAL "not yet released")
   set(argtrace_released OFF)
   set(argtrace_version ${PROJECT_VERSION}~dev)
   set(distribution UNRELEASED)
-elseif(news_top MATCHES "^argtrace ${PROJECT_VERSION} \\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+else()
   set(argtrace_released ON)
   set(argtrace_version ${PROJECT_VERSION})
-  set(news_day ${CMAKE_MATCH_1})
   set(distribution unstable)
-else()
-  message(FATAL_ERROR "${news_file} starts '${news_top}', not 'argtrace ${PROJECT_VERSION} \
-(YYYY-MM-DD)' nor 'argtrace ${PROJECT_VERSION} (not yet released)'")
 endif()
 
 file(STRINGS ${changelog_file} changelog_top LIMIT_COUNT 1)
 string(REPLACE "\\;" ";" changelog_top "${changelog_top}")  # as file(STRINGS) escapes it
-if(NOT changelog_top MATCHES "^argtrace \\(${argtrace_version}\\) ${distribution}; ")
+string(REGEX MATCH "^argtrace \\(([^)]*)\\) ([^;]*); " _ "${changelog_top}")
+if(NOT CMAKE_MATCH_1 STREQUAL argtrace_version OR NOT CMAKE_MATCH_2 STREQUAL distribution)
   message(FATAL_ERROR "${changelog_file} starts '${changelog_top}', not \
 'argtrace (${argtrace_version}) ${distribution}; ' as ${news_file} says")
 endif()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Writes the build environment of a release, in the manner of Debian's
-# .buildinfo (deb822), to standard output: every Debian package, with its
-# version, that holds a file the builds BUILD... used: each one's compiler,
-# the compiler's own programs, its assembler and linker, the files its
-# link loaded (C library, start-up files, compiler run-time: its link
-# map), objcopy and the Windows resource compiler; CMake, make, tar, gzip
-# and dpkg, which pack the release. Files from a later Debian release
+# .buildinfo (deb822), to standard output: the Debian packages, each with
+# its version, of the programs and files the builds BUILD... used: each
+# one's compiler, the compiler's own programs, its assembler and linker,
+# the files its link loaded (C library, start-up files, compiler run-time:
+# its link map), objcopy and the Windows resource compiler; and the
+# programs that pack the release (CMake, make, tar, gzip, zip, dpkg-deb,
+# find, touch). Files from a later Debian release
 # (cmake/fetch-later-debian.sh) are named by the VERSION file beside them.
 # Build-Date is the release's time stamp, EPOCH, so that the file repeats.
 # Usage: buildinfo.sh VERSION EPOCH LATER_DEBIAN BUILD...
@@ -53,7 +54,7 @@ for build in "$@"; do
   [[ ! -f $build/argtrace.map ]] ||
     add $(sed -n 's/^LOAD \(\/[^ ]*\)$/\1/p; s/^\(\/[^ (]*\.a\)(.*/\1/p' "$build/argtrace.map" | sort -u)
 done
-add cmake make tar gzip dpkg-deb
+add cmake make tar gzip zip dpkg-deb find touch
 mapfile -t files < <(printf '%s\n' "${files[@]}" | sort -u)
 
 # dpkg knows a file of a merged /usr by the path it was installed at, which

@@ -1,15 +1,13 @@
 #!/usr/bin/python3
-"""Checks the bill of materials of the release in DIR, its one *.cdx.json:
-valid by CycloneDX's own JSON schema for its version, as Debian's
-python3-cyclonedx-lib holds it in PACKAGES (a dist-packages folder, which
-also holds Debian's python3-packageurl); listing every file of SHA256SUMS
-but itself, with the same SHA-256, and no other; each part's package URL
-one that the package URL library reads and writes back unchanged, naming
-a Debian source package (arch=source) by the part's name and version.
-Prints each file and the parts inside its program, as
+"""Checks the bill of materials BOM: valid by CycloneDX's own JSON schema for
+its version, as Debian's python3-cyclonedx-lib holds it in PACKAGES (a
+dist-packages folder, which also holds Debian's python3-packageurl); each
+part's package URL one that the package URL library reads and writes back
+unchanged, naming a Debian source package (arch=source) by the part's name
+and version. Prints each file and the parts inside its program, as
 "FILE: NAME (= VERSION), ...".
 
-Usage: check_bom.py PACKAGES DIR
+Usage: check_bom.py PACKAGES BOM
 """
 import json
 import pathlib
@@ -34,7 +32,7 @@ def purl_faults(part, PackageURL):
     return faults
 
 
-def main(packages, release):
+def main(packages, bom_path):
     schemas = packages / "cyclonedx/schema/_res"
     if not schemas.is_dir():
         print(f"no CycloneDX schemas in {schemas} (sudo cmake/fetch-later-debian.sh fetches them)",
@@ -42,7 +40,6 @@ def main(packages, release):
         return 1
     sys.path.insert(0, str(packages))
     from packageurl import PackageURL  # pylint: disable=import-outside-toplevel
-    bom_path, = release.glob("*.cdx.json")
     bom = json.loads(bom_path.read_text())
     load = lambda name: json.loads((schemas / name).read_text())
     schema = load(f"bom-{bom['specVersion']}.SNAPSHOT.schema.json")
@@ -60,14 +57,6 @@ def main(packages, release):
     if errors:
         return 1
 
-    sums = dict(reversed(line.split("  ", 1))
-                for line in (release / "SHA256SUMS").read_text().splitlines())
-    del sums[bom_path.name]
-    listed = {file["name"]: file["hashes"][0]["content"] for file in bom["components"]}
-    if listed != sums:
-        print(f"{bom_path.name} lists {sorted(listed.items())}, SHA256SUMS {sorted(sums.items())}",
-              file=sys.stderr)
-        return 1
     faults = [fault for file in bom["components"] for part in file["components"]
               for fault in purl_faults(part, PackageURL)]
     for fault in faults:

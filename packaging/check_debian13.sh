@@ -1,51 +1,60 @@
 #!/usr/bin/env bash
-# Checks the project with Debian 13's tools, in a Debian 13 (trixie) root
-# that mmdebstrap makes from the archive this machine's apt uses: the
-# sources formatted as clang-format wants and clean by clang-tidy, as with
-# Debian 12's; a plain and a developer configure without a CMake warning;
-# the Debian packages in PACKAGES clean by lintian with the package check's
-# flags (packaging/lintian.sh).
-# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh PACKAGES
-# The root is made anew each time, in a temporary folder, and removed.
+# The verdicts of Debian 13's tools, in a Debian 13 (trixie) root that
+# mmdebstrap makes from the archive this machine's apt uses: the sources
+# formatted as clang-format wants and clean by clang-tidy (all but the
+# Windows-only tests/windows/spawn.cpp, for which it has no Windows
+# headers); a plain and a developer configure without a CMake warning; and
+# the Debian packages DEB... clean by lintian, down to pedantic.
+# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DEB...
+# The root is kept in /opt/argtrace-debian13 and made anew when the list of
+# packages it holds changes.
 set -euo pipefail
-packages=$(realpath "$1")
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
+root=/opt/argtrace-debian13
+include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian
 
-archive=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null) || true
-[[ -n $archive ]] || fail "no URIs: line in /etc/apt/sources.list.d/debian.sources to take the archive from"
-root=$(mktemp -d)
-trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
-echo "== a Debian 13 root, in $root"
-mmdebstrap --quiet --variant=apt --include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian \
-  trixie "$root" "$archive" || fail "mmdebstrap"
+if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
+            awk -v suite="$codename" '$2 == suite { print $1; exit }')
+  [[ -n $archive ]] || fail "apt's sources name no archive for $codename"
+  echo "== a Debian 13 root in $root, from $archive"
+  rm -rf "$root"
+  mmdebstrap --quiet --variant=apt --include=$include trixie "$root" "$archive" || fail "mmdebstrap"
+  echo "$include" >"$root/.argtrace-include"
+fi
+
+# The project's files, as the source archive holds them (all that git
+# tracks but releases/), and the packages.
+work=$(mktemp -d "$root/tmp/check.XXXXXX")
+trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
 mount -t proc proc "$root/proc"
-
-# The project's files, as the source archive holds them, and the packages.
-mkdir "$root/src" "$root/packages"
+mkdir "$work/src" "$work/packages"
 (cd "$source_dir" &&
- if git rev-parse --git-dir >/dev/null 2>&1; then git ls-files -z; else
-   find . -path ./build -prune -o -type f -print0; fi) |
-  (cd "$source_dir" && tar --null --files-from=- -c) | tar -x -C "$root/src"
-cp "$packages"/*.deb "$root/packages/"
+ if git rev-parse --git-dir >/dev/null 2>&1; then git ls-files -z -- . ':!:releases/'; else
+   find . -path ./build -prune -o -type f -print0; fi | tar --null --files-from=- -c) |
+  tar -x -C "$work/src"
+cp "$@" "$work/packages/"
 
-chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 bash -euo pipefail -c '
-cd /src
+chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+  bash -euo pipefail -c '
+cd "$1/src"
 sources() { find src tests -name "*.cpp" -o -name "*.hpp"; }
 echo "== clang-format $(clang-format --version | grep -o "[0-9][0-9.]*" | head -n 1)"
 sources | xargs clang-format --dry-run --Werror
 echo "every source formatted"
 echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
-for configure in "-B /tmp/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
-  cmake -S . $configure >/tmp/configure.log 2>&1 || { cat /tmp/configure.log; exit 1; }
-  if grep -A 8 "CMake .*Warning" /tmp/configure.log; then echo "cmake $configure warns (above)"; exit 1; fi
+for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
+  cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
+  if grep -A 8 "CMake .*Warning" "$1/configure.log"; then echo "cmake $configure warns (above)"; exit 1; fi
   echo "cmake $configure: no warning"
 done
-cmake --build /tmp/plain >/dev/null
 echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
-sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -n 1 clang-tidy -p /tmp/plain --quiet
+sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$1/plain" --quiet
 echo "every source clean"
 echo "== lintian $(lintian --print-version)"
-packaging/lintian.sh /packages/*.deb
-' || fail "the checks in Debian 13 (above)"
+TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$1"/packages/*.deb
+echo "nothing to report"
+' check "${work#"$root"}" || fail "the checks in Debian 13 (above)"
 echo "check_debian13: all pass"

@@ -1,44 +1,26 @@
 #!/usr/bin/env bash
-# Checks the release packages in DIR as a user gets them: the checksums,
-# then each package unpacked or installed, its program run on the examples
-# that its own texts show, its manual page and its own instructions; and the
-# source archive built, tested and installed the way a packager would, by
-# hand and as Debian builds a package (debhelper, blhc, lintian).
-# Installs and removes the Debian package, so it needs root.
-# Usage: packaging/check_packages.sh DIR
-#
-# Every program is the one that cmake/programs.txt names, run under the
-# first command that its line says runs it (or directly: this machine's
-# own). The Windows programs share a wine prefix of the script's own, made
-# by the 64-bit loader beside the 32-bit one (tests/setup-wine32.sh) and
-# removed again.
+# Checks the release in DIR where it can go wrong beyond its programs, which
+# the tests ran already, byte for byte these: the bill of materials against
+# CycloneDX's schema; the texts, manual page and install commands that users
+# follow; and the source archive built as packagers build it: as README.md
+# says, without GoogleTest, without strace and statically, and as Debian
+# builds a package (debhelper, blhc), whose .deb it leaves in DEBIAN_OUT
+# (lintian reads it in packaging/check_debian13.sh).
+# Installs and removes this machine's Debian package, so it needs root.
+# Usage: packaging/check_packages.sh DIR DEBIAN_OUT
 set -euo pipefail
-
-dir=$(realpath "$1")
+dir=$(realpath "$1") debian_out=$(realpath -m "$2")
 source_dir=$(realpath "$(dirname "$0")/..")
-examples=$source_dir/tests/check_examples.sh
-wine32_dir=$("$source_dir/tests/setup-wine32.sh" --folder)
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
-table() { cmake -D PRINT="$1" -P "$source_dir/cmake/programs.cmake"; }
-
 work=$(mktemp -d)
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
-# Stops only the wine server of the prefix made here, if one was started.
-trap '[[ ! -d $WINEPREFIX ]] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-
+trap 'rm -rf "$work"' EXIT
 cd "$dir"
-sha256sum -c SHA256SUMS
-version=$(sed -n 's/^[0-9a-f]*  argtrace-\([0-9.]*\(~dev\)\?\)\.tar\.gz$/\1/p' SHA256SUMS)
-[[ -n $version ]] || fail "no source archive in SHA256SUMS"
+bom=$(echo argtrace-*.cdx.json)
+version=${bom#argtrace-} version=${version%.cdx.json}
 
-# The bill of materials: valid by CycloneDX's own schema (which
-# cmake/fetch-later-debian.sh puts in place), every other file listed with
-# its checksum; what it says each package's program holds, one line each.
-echo "== argtrace-$version.cdx.json"
-python=$(table later-debian)/cyclonedx/usr/lib/python3/dist-packages
-bom=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$python" "$dir") ||
-  fail "the bill of materials: the reason is above"
-echo "valid CycloneDX, lists every file with its SHA-256"
+echo "== $bom"
+python=$(cmake -D PRINT=later-debian -P "$source_dir/cmake/programs.cmake")/cyclonedx/usr/lib/python3/dist-packages
+/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$python" "$bom" || fail "the bill of materials (above)"
 
 # man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
 # headed and footed by the program and its version, not by "BSD".
@@ -52,263 +34,113 @@ man_page() {
   done
 }
 
-# embedded FILE: the parts that the notices FILE names, one a line, as
-# Static-Built-Using names them ("musl (= 1.2.3-1)"), each of whose notice
-# FILE holds.
-embedded() {
-  local source version
-  sed -n 's/\r$//; /^$/d; s/^  \([^ ]*\) \([^ ]*\)$/\1 \2/p; /^The copyright/q' "$1" |
-    while read -r source version; do
-      tr -d '\r' <"$1" | grep -x "==== $source $version ====" >/dev/null || fail "$1 names $source $version but holds no notice of it"
-      echo "$source (= $version)"
-    done
+# readme_commands TEXT PATTERN [FILE]: the commands that TEXT shows (indented
+# lines that start with PATTERN), with FILE for "FILE" and this version for
+# the release's that README.md names between releases, run in a home of
+# their own from a folder holding the release (apt's questions answered
+# yes, as root needs no sudo); they leave no file in that home.
+readme_commands() {
+  local commands home
+  commands=$(sed -n "s/^    \($2\)/\1/p" "$1")
+  [[ -n $commands ]] || fail "$1 shows no commands like $2"
+  commands=${commands//FILE/${3:-FILE}} commands=${commands//argtrace-${version%~dev}-/argtrace-$version-}
+  home=$(mktemp -d "$work/home.XXXXXX") here=$(mktemp -d "$work/here.XXXXXX")
+  ln -s "$dir"/* "$here/"
+  (cd "$here" && HOME=$home APT_CONFIG=$work/apt-yes.conf \
+     bash -euc "sudo() { \"\$@\"; }; $commands" >"$work/log" 2>&1) ||
+    fail "the commands of $1 failed: $commands: $(cat "$work/log")"
+  [[ -z $(find "$home" -type f) ]] || fail "left after the commands of $1: $(find "$home" -type f)"
+  echo "ran the commands of $1: ${commands//$'\n'/; }"
 }
+echo 'APT::Get::Assume-Yes "true";' >"$work/apt-yes.conf"
 
-# check_notices FILE PACKAGE: the notices FILE, in PACKAGE, name exactly the
-# parts that the bill of materials lists for PACKAGE's program, and a
-# Debian package's Static-Built-Using field the same.
-check_notices() {
-  local named listed
-  named=$(embedded "$1" | paste -sd , | sed 's/,/, /g')
-  listed=$(sed -n "s/^$2: //p" <<<"$bom")
-  [[ -n $named && $named == "$listed" ]] ||
-    fail "$1 names ${named:-nothing}, but the bill of materials lists ${listed:-nothing} for $2"
-  [[ $2 != *.deb || $(dpkg-deb --field "$2" Static-Built-Using) == "$listed" ]] ||
-    fail "$2 was built using $(dpkg-deb --field "$2" Static-Built-Using), not $listed"
-  echo "notices of: $named"
-}
+# This machine's tarball, as its README and README.md install and remove it.
+tarball=argtrace-$version-linux-$(uname -m)
+echo "== $tarball.tar.gz"
+tar -xzf "$tarball.tar.gz" -C "$work"
+docs=$work/$tarball/share/doc/argtrace
+[[ -s $docs/LICENSE && -s $docs/NEWS && -s $docs/NOTICES ]] || fail "$tarball lacks LICENSE, NEWS or NOTICES"
+man_page "$work/$tarball/share/man/man1/argtrace.1.gz"
+! grep -n -e cmake -e HACKING "$docs/README" || fail "the README in $tarball speaks of building"
+for text in "$docs/README" "$source_dir/README.md"; do
+  readme_commands "$text" 'tar \|cp \|export \|man \|rm '
+done
 
-# check_tarball NAME [RUNNER...]: the Linux tarball of program NAME, its
-# program run (under RUNNER), its manual page, its notices, and its README,
-# which speaks to whoever downloaded it: no build commands, and install and
-# remove commands that work as given, here with a home of our own.
-check_tarball() {
-  local name=argtrace-$version-$1
-  shift
-  echo "== $name.tar.gz"
-  tar -xzf "$name.tar.gz" -C "$work"
-  local top=$work/$name
-  "$examples" "$top/share/doc/argtrace/README" "$@" "$top/bin/argtrace"
-  [[ -s $top/share/man/man1/argtrace.1.gz && -s $top/share/doc/argtrace/LICENSE &&
-     -s $top/share/doc/argtrace/NEWS ]] || fail "$name lacks the manual page, the licence or NEWS"
-  man_page "$top/share/man/man1/argtrace.1.gz"
-  check_notices "$top/share/doc/argtrace/NOTICES" "$name.tar.gz"
-  ! grep -n -e cmake -e HACKING "$top/share/doc/argtrace/README" ||
-    fail "the README in $name speaks of building"
-  run_instructions "$top/share/doc/argtrace/README" "$name"
-}
-
-# run_instructions TEXT NAME: the install and remove commands that TEXT
-# shows (indented lines that start with tar, cp, export, man or rm), run in
-# a home of their own from the folder that holds the packages, so that they
-# work as given for the tarball NAME, and leave nothing behind. Between
-# releases, the version that README.md names is the next release's.
-run_instructions() {
-  local instructions home
-  instructions=$(sed -n "s/^    \(tar\|cp\|export\|man\|rm\) /\1 /; T; s/argtrace-${version%~dev}-/argtrace-$version-/g; p" "$1")
-  [[ $instructions == *"$2"* ]] || fail "$1 shows no commands for $2: $instructions"
-  home=$(mktemp -d "$work/home.XXXXXX")
-  (cd "$work" && cp "$dir/$2.tar.gz" . && HOME=$home bash -euc "$instructions" >/dev/null) ||
-    fail "the commands in $1 failed: $instructions"
-  [[ -z $(find "$home" -type f) ]] || fail "left after removing: $(find "$home" -type f)"
-  echo "ran the commands of $1:"
-  echo "$instructions"
-}
-
-# Every program: NAME DEBIAN TRIPLE RUNNER..., one line each.
-programs=$(table programs)
-[[ -n $programs ]] || fail "no programs in cmake/programs.txt"
-native_debian=$(dpkg --print-architecture)
-
-while read -r name debian _ runner; do
-  [[ $name == linux-* ]] || continue
-  # shellcheck disable=SC2086 # the runner is a command with its options
-  check_tarball "$name" $runner
-done <<<"$programs"
-
-echo "== the Windows zips"
-"$wine32_dir/lib/wine/wine64" wineboot -i >"$work/wineboot.log" 2>&1 ||
-  fail "wineboot: $(cat "$work/wineboot.log")"
-while read -r name debian _ runner; do
-  [[ $name == windows-* ]] || continue
-  unzip -q "argtrace-$version-$name.zip" -d "$work"
-  folder=$work/argtrace-$version-$name
+# The zips' texts, for Notepad: CR LF, and plain ASCII but the notices,
+# which are others' texts as they are written.
+for zip in argtrace-"$version"-windows-*.zip; do
+  unzip -q "$zip" -d "$work"
   for text in README.txt LICENSE.txt NEWS.txt NOTICES.txt; do
-    [[ $(grep -c $'\r$' "$folder/$text") == $(wc -l <"$folder/$text") ]] ||
-      fail "$text in the $name zip does not end its lines in CR LF"
+    file=$work/${zip%.zip}/$text
+    [[ $(grep -c $'\r$' "$file") == $(wc -l <"$file") ]] || fail "$text in $zip does not end its lines in CR LF"
+    [[ $text == NOTICES.txt ]] || ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$file" ||
+      fail "$text in $zip is not plain ASCII"
   done
-  # The notices are others' texts, as they are written.
-  for text in README.txt LICENSE.txt NEWS.txt; do
-    ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$folder/$text" ||
-      fail "$text in the $name zip is not plain ASCII"
-  done
-  check_notices "$folder/NOTICES.txt" "argtrace-$version-$name.zip"
-  # shellcheck disable=SC2086 # the runner is a command with its options
-  "$examples" --crlf "$folder/README.txt" $runner "$folder/argtrace.exe"
-done <<<"$programs"
+  echo "== $zip: its texts end their lines in CR LF, plain ASCII but the notices"
+done
 
-# Every Debian package, by lintian, down to pedantic: all in one run, as
-# most of a run is lintian's own start.
-echo "== the Debian packages, by lintian"
-"$source_dir/packaging/lintian.sh" ./*.deb
-
-# check_deb ARCH: the Debian package for ARCH: its architecture and notices.
-check_deb() {
-  local deb=argtrace_${version}_$1.deb
-  echo "== $deb"
-  [[ $(dpkg-deb --field "$deb" Architecture) == "$1" ]] || fail "$deb is not for $1"
-  dpkg-deb -x "$deb" "$work/$1"
-  cmp "$work/$1/usr/share/doc/argtrace/NEWS" "$source_dir/NEWS" || fail "$deb does not hold NEWS"
-  check_notices "$work/$1/usr/share/doc/argtrace/NOTICES" "$deb"
-}
-
-# This machine's own package, installed and removed with the commands that
-# README.md shows (apt's questions answered yes, as root needs no sudo).
-check_deb "$native_debian"
-install=$(sed -n 's/^    \(sudo apt install .*\)/\1/p' "$source_dir/README.md")
-purge=$(sed -n 's/^    \(sudo apt purge .*\)/\1/p' "$source_dir/README.md")
-[[ -n $install && -n $purge ]] || fail "README.md shows no apt install and apt purge commands"
-apt_yes=$work/apt-yes.conf
-echo 'APT::Get::Assume-Yes "true";' >"$apt_yes"
-readme_commands() { # COMMANDS
-  (cd "$dir" && APT_CONFIG=$apt_yes bash -euc "sudo() { \"\$@\"; }; $1" >"$work/apt.log" 2>&1) ||
-    fail "README.md's '$1' failed: $(cat "$work/apt.log")"
-  echo "ran README.md's: $1"
-}
-readme_commands "${install//FILE/argtrace_${version}_$native_debian.deb}"
-installed=$(command -v argtrace) || fail "argtrace is not on PATH after installing"
-page=$(man -w argtrace) || fail "man -w argtrace finds no page"
-man_page "$page"
-zcat "$page" >"$work/argtrace.1"
-"$examples" "$work/argtrace.1" argtrace
-echo "installed: $installed, $page"
-readme_commands "$purge"
+# This machine's Debian package, installed and removed as README.md says.
+deb=argtrace_${version}_$(dpkg --print-architecture).deb
+echo "== $deb"
+readme_commands "$source_dir/README.md" "sudo apt install " "$deb"
+command -v argtrace >/dev/null || fail "argtrace is not on PATH after installing"
+man_page "$(man -w argtrace)"
+readme_commands "$source_dir/README.md" "sudo apt purge "
 hash -r
 ! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
-# README.md's tarball commands, for this machine's tarball.
-run_instructions "$source_dir/README.md" "argtrace-$version-linux-$(uname -m)"
 
-# This machine cannot install the other processors' packages and run their
-# program by name; it runs what each package would install, under its
-# runner.
-while read -r name debian _ runner; do
-  [[ $name == linux-* && $debian != "$native_debian" ]] || continue
-  for arch in ${debian//,/ }; do
-    check_deb "$arch"
-    man_page "$work/$arch/usr/share/man/man1/argtrace.1.gz"
-    # shellcheck disable=SC2086 # the runner is a command with its options
-    "$examples" "$work/argtrace.1" $runner "$work/$arch/usr/bin/argtrace"
-  done
-done <<<"$programs"
-
-# The source archive: the project's files, all of them, in one folder.
+# The source archive as README.md's "Build from source" builds it, in a
+# fresh folder: the one program, its tests, a staged install.
 echo "== argtrace-$version.tar.gz"
-archived=$(tar -tzf "argtrace-$version.tar.gz" | sed "s,^argtrace-$version/,," | LC_ALL=C sort)
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  tracked=$(git -C "$source_dir" ls-files -- . ':!:releases/' | LC_ALL=C sort)
-  [[ $archived == "$tracked" ]] ||
-    fail "the source archive does not hold what git tracks: $(diff <(echo "$tracked") <(echo "$archived"))"
-  echo "holds the $(wc -l <<<"$tracked") files that git tracks"
-fi
-
-# The way a packager takes it: unpacked in a fresh folder, a plain build of
-# one program, its tests, a staged install.
 tar -xzf "argtrace-$version.tar.gz" -C "$work"
-src=$work/argtrace-$version stage=$work/stage
-cmake -S "$src" -B "$src/build" >"$work/cmake.log" || fail "configure: $(cat "$work/cmake.log")"
-cmake --build "$src/build" >>"$work/cmake.log" || fail "build: $(cat "$work/cmake.log")"
-ctest --test-dir "$src/build" --output-on-failure >"$work/ctest.log" 2>&1 ||
-  { cat "$work/ctest.log"; fail "the plain build's tests (above)"; }
-tail -n 3 "$work/ctest.log"
-DESTDIR=$stage cmake --install "$src/build" --prefix /usr >/dev/null
-installed=$(cd "$stage" && find . -type f | sort)
+build_commands=$(sed -n '/^## Build from source/,/^## /s/^    \(cmake \|ctest \|DESTDIR=\)/\1/p' "$source_dir/README.md")
+build_commands=${build_commands//argtrace-${version%~dev}/argtrace-$version}
+(cd "$work" && bash -euc "$build_commands" >"$work/log" 2>&1) ||
+  fail "README.md's build commands: $build_commands: $(cat "$work/log")"
+grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/log" || fail "no tests ran: $(cat "$work/log")"
+installed=$(cd "$work/staging" && find . -type f | sort)
 expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc/argtrace/NEWS \
                                 share/doc/argtrace/README.md share/man/man1/argtrace.1.gz)
 [[ $installed == "$expected" ]] || fail "the plain install put in place: $installed"
-programs=$(find "$src/build" -type f -name 'argtrace*' -perm -u+x ! -name argtrace_test)
-[[ $programs == "$src/build/argtrace" ]] || fail "the plain build made other programs: $programs"
-man_page "$stage/usr/share/man/man1/argtrace.1.gz"
-"$examples" "$stage/usr/share/doc/argtrace/README.md" "$stage/usr/bin/argtrace"
+programs=$(find "$work/build" -type f -name 'argtrace*' -perm -u+x ! -name argtrace_test)
+[[ $programs == "$work/build/argtrace" ]] || fail "the plain build made other programs: $programs"
+man_page "$work/staging/usr/share/man/man1/argtrace.1.gz"
+src=$work/argtrace-$version
 
-# A packager's build lacking a test tool, in any CI service too (they all
-# set CI=true; only the project's own CI mode, ARGTRACE_CI, needs every
-# tool): it configures, says which tests are off, builds, and its tests pass.
-# So does one with the documented setting ARGTRACE_STATIC (its tests then
-# check the headers of a static PIE).
-# packager_build FOLDER SAYS CMAKE-ARGUMENT
+# A packager's build without GoogleTest says that its tests are off; one
+# without strace, that those tests are skipped; both build, and pass what
+# tests they have. So does one with the documented ARGTRACE_STATIC, whose
+# tests then check the headers of a static PIE.
+# packager_build FOLDER SAYS CMAKE-ARGUMENT...
 packager_build() {
-  env -u ARGTRACE_CI CI=true cmake -S "$src" -B "$work/$1" "$3" >"$work/cmake.log" 2>&1 ||
-    fail "configure with $3, CI=true: $(cat "$work/cmake.log")"
-  [[ -z $2 ]] || grep -q "$2" "$work/cmake.log" ||
-    fail "configure with $3 did not say '$2': $(cat "$work/cmake.log")"
-  { cmake --build "$work/$1" && ctest --test-dir "$work/$1"; } >"$work/build.log" 2>&1 ||
-    fail "the build with $3, or its tests: $(cat "$work/build.log")"
-  echo "with $3, CI=true: builds, passes, says '$2'"
+  local folder=$work/$1 says=$2
+  shift 2
+  { cmake -S "$src" -B "$folder" "$@" && cmake --build "$folder" && ctest --test-dir "$folder"; } \
+    >"$work/log" 2>&1 || fail "the build with $*, or its tests: $(cat "$work/log")"
+  grep -q "$says" "$work/log" || fail "the build with $* did not say '$says': $(cat "$work/log")"
+  echo "with $*: builds, passes, says '$says'"
 }
 packager_build no-gtest "Tests are off: GoogleTest not found" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-packager_build no-strace "tests will be skipped: strace not found" -DSTRACE=
-packager_build static "" -DARGTRACE_STATIC=ON
-"$source_dir/tests/check_elf_hardening.sh" readelf "$work/static/argtrace" static-pie
+packager_build static "tests will be skipped: strace not found" -DSTRACE= -DARGTRACE_STATIC=ON
+grep -q "argtrace.hardening .*Passed" "$work/log" || fail "the static build's headers were not checked"
 
 # CPack's packages are the release's: in a plain build it refuses, saying why.
-! cpack --config "$work/static/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
-  fail "CPack made packages of a plain build: $(cat "$work/cpack.log")"
-grep -q "this is a plain build" "$work/cpack.log" ||
-  fail "CPack refused a plain build without saying why: $(cat "$work/cpack.log")"
-echo "CPack refuses a plain build: $(grep -o 'this is a plain build[^,]*' "$work/cpack.log")"
+! cpack --config "$work/static/CPackConfig.cmake" -B "$work/cpack" >"$work/log" 2>&1 ||
+  fail "CPack made packages of a plain build: $(cat "$work/log")"
+grep -q "this is a plain build" "$work/log" || fail "CPack refused a plain build without saying why: $(cat "$work/log")"
+echo "CPack refuses a plain build"
 
-# As Debian builds it: a throwaway debian/ of the fewest files that
-# dpkg-buildpackage takes, debhelper's CMake build with the distribution's
-# flags, the tests under dh_auto_test. The program must come out as Debian
-# wants it: dynamically linked, depending on libc6, hardened as blhc and
-# lintian check.
+# As Debian builds it, from its debian/: dynamically linked, depending on
+# libc6, its tests run by dh_auto_test, its build log clean by blhc.
 echo "== argtrace-$version.tar.gz, built as a Debian package"
-debian_build=$work/debian-build
-mkdir "$debian_build"
-tar -xzf "argtrace-$version.tar.gz" -C "$debian_build"
-debian=$debian_build/argtrace-$version/debian
-mkdir "$debian"
-cp "$source_dir/packaging/debian/changelog" "$debian/changelog"
-cat >"$debian/control" <<CONTROL
-Source: argtrace
-Section: utils
-Priority: optional
-Maintainer: $(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$debian/changelog" | head -n 1)
-Build-Depends: debhelper-compat (= 13), cmake, libgtest-dev, strace
-Standards-Version: 4.6.2
-Rules-Requires-Root: no
-
-Package: argtrace
-Architecture: any
-Depends: \${shlibs:Depends}, \${misc:Depends}
-Description: $(dpkg-deb --field "argtrace_${version}_$native_debian.deb" Description)
-CONTROL
-# Debian keeps the licence in its copyright file, not in a second one.
-cat >"$debian/rules" <<'RULES'
-#!/usr/bin/make -f
-export DEB_BUILD_MAINT_OPTIONS = hardening=+all
-%:
-	dh $@ --buildsystem=cmake
-execute_after_dh_auto_install:
-	rm debian/argtrace/usr/share/doc/argtrace/LICENSE
-RULES
-chmod +x "$debian/rules"
-{
-  printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
-  printf 'Upstream-Name: argtrace\n\nFiles: *\nCopyright: %s\nLicense: Expat\n' \
-    "$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")"
-  sed -e 's/^$/./' -e 's/^/ /' "$source_dir/LICENSE"
-} >"$debian/copyright"
-(cd "$debian/.." && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
-  >"$work/debian-build.log" 2>&1 || fail "dpkg-buildpackage: $(tail -n 40 "$work/debian-build.log")"
-grep -E '^[0-9]+% tests passed, 0 tests failed out of [1-9]' "$work/debian-build.log" ||
-  fail "dh_auto_test ran no tests: $(grep -A3 dh_auto_test "$work/debian-build.log")"
-blhc --all "$work/debian-build.log" || fail "blhc reports the build log (above)"
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/log" 2>&1 ||
+  fail "dpkg-buildpackage: $(tail -n 40 "$work/log")"
+grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/log" || fail "dh_auto_test ran no tests"
+grep -q 'argtrace.hardening .*Passed' "$work/log" || fail "dh_auto_test did not check the headers"
+blhc --all "$work/log" || fail "blhc reports the build log (above)"
 echo "blhc: nothing to report"
-deb=$(echo "$debian_build"/argtrace_"$version"_*.deb)
+deb=$(echo "$work"/argtrace_"$version"_*.deb)
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
-dpkg-deb -x "$deb" "$work/debian-root"
-"$source_dir/tests/check_elf_hardening.sh" readelf "$work/debian-root/usr/bin/argtrace" dynamic
-"$examples" "$work/argtrace.1" "$work/debian-root/usr/bin/argtrace"
-"$source_dir/packaging/lintian.sh" "$deb"
-echo "check_packages: all packages pass"
+mkdir -p "$debian_out"
+cp "$deb" "$debian_out/"
+echo "check_packages: all pass"

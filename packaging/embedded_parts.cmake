@@ -18,7 +18,7 @@ list(TRANSFORM members REPLACE "\\(.*" "")
 # musl's: every licence its copyright file names, as which parts a link
 # takes is not known file by file; its "permissive" is SPDX's SunPro.
 set(licence_musl "MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND SunPro AND LicenseRef-public-domain")
-set(licence_mingw-w64 ZPL-2.1)  # the run-time, crt/; "Files: *" in its copyright
+set(licence_mingw-w64 LicenseRef-public-domain)  # what links take: crt/, public domain in its copyright
 set(licence_gcc "GPL-3.0-or-later WITH GCC-exception-3.1")  # libgcc, crtbegin/crtend
 function(licence source out)
   string(REGEX REPLACE "^gcc-.*" "gcc" key ${source})

@@ -7,6 +7,7 @@
 # Everything is made in OUT.partial first: a failed step leaves no OUT.
 # Every time stamp is the builder's SOURCE_DATE_EPOCH, else the release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
+include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)  # and with it cmake/programs.cmake
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
@@ -48,6 +49,10 @@ function(add_static_built_using build)
     set(tree ${BUILD}/${build}/cpack/deb-tree)
     file(REMOVE_RECURSE ${tree})
     execute_process(COMMAND dpkg-deb --raw-extract ${deb} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+    # dpkg-deb lowers a later time to SOURCE_DATE_EPOCH, but keeps an
+    # earlier one: the folders made now, if the release is dated later.
+    execute_process(COMMAND find ${tree} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
+                    COMMAND_ERROR_IS_FATAL ANY)
     file(READ ${tree}/DEBIAN/control control)
     string(STRIP "${control}" control)
     file(WRITE ${tree}/DEBIAN/control "${control}\nStatic-Built-Using: ${field}\n")
@@ -99,10 +104,7 @@ endfunction()
 foreach(build IN LISTS BUILDS)
   file(REMOVE_RECURSE ${BUILD}/${build}/cpack)
   cpack(${build})
-  file(STRINGS ${BUILD}/${build}/CPackConfig.cmake debians
-       REGEX "^set\\(CPACK_ARGTRACE_DEBIAN_ARCHITECTURES ")
-  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" debians "${debians}")
-  string(REPLACE "\\;" ";" debians "${debians}")  # file(STRINGS) escapes them
+  set(debians ${argtrace_${build}_debian})
   list(POP_FRONT debians)  # made already
   foreach(debian IN LISTS debians)
     cpack(${build} -G DEB -D CPACK_ARGTRACE_DEBIAN=${debian})
@@ -173,8 +175,8 @@ if(NOT rcs STREQUAL "0;0")
   message(FATAL_ERROR "the source archive failed: tar and gzip exited ${rcs}")
 endif()
 
-# The build environment: every Debian package, at its version, whose
-# files the builds used.
+# The build environment: the Debian packages of what the builds ran and
+# linked, at their versions (packaging/buildinfo.sh says which).
 set(buildinfo argtrace-${VERSION}.buildinfo)
 list(TRANSFORM BUILDS PREPEND ${BUILD}/ OUTPUT_VARIABLE build_dirs)
 execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/buildinfo.sh ${VERSION} ${RELEASE_EPOCH}
@@ -235,7 +237,6 @@ endforeach()
 
 # Exactly the files that cmake/programs.txt says a release has, which
 # README.md names (the test readme.release_files checks that).
-include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 argtrace_release_files(${VERSION} expected)
 if(NOT packages STREQUAL expected)
   message(FATAL_ERROR "made ${packages}, but a release is ${expected}")
