@@ -124,12 +124,6 @@ packager_build no-gtest "Tests are off: GoogleTest not found" -DCMAKE_DISABLE_FI
 packager_build static "tests will be skipped: strace not found" -DSTRACE= -DARGTRACE_STATIC=ON
 grep -q "argtrace.hardening .*Passed" "$work/log" || fail "the static build's headers were not checked"
 
-# CPack's packages are the release's: in a plain build it refuses, saying why.
-! cpack --config "$work/static/CPackConfig.cmake" -B "$work/cpack" >"$work/log" 2>&1 ||
-  fail "CPack made packages of a plain build: $(cat "$work/log")"
-grep -q "this is a plain build" "$work/log" || fail "CPack refused a plain build without saying why: $(cat "$work/log")"
-echo "CPack refuses a plain build"
-
 # As Debian builds it, from its debian/: dynamically linked, depending on
 # libc6, its tests run by dh_auto_test, its build log clean by blhc.
 echo "== argtrace-$version.tar.gz, built as a Debian package"

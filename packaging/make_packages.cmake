@@ -1,125 +1,119 @@
-# Runs CPack in each of the builds BUILDS inside the build BUILD, makes the
-# source archive of the project's files in SOURCE (in one folder
-# argtrace-VERSION/), the build environment (packaging/buildinfo.sh, which
-# names what LATER_DEBIAN holds by its VERSION file) and the bill of
-# materials, gathers them in OUT and writes SHA256SUMS over them, as
-# `sha256sum -c` reads it.
-# Everything is made in OUT.partial first: a failed step leaves no OUT.
-# Every time stamp is the builder's SOURCE_DATE_EPOCH, else the release's.
+# Makes the release in OUT from the builds BUILDS inside the build BUILD:
+# for each Windows program a zip, for each Linux program a tarball and a
+# Debian package for each of Debian's names for its processor, each of
+# what `cmake --install` puts in place; the source archive of the project's
+# files in SOURCE (in one folder argtrace-VERSION/); the build environment
+# (packaging/buildinfo.sh, which names what LATER_DEBIAN holds by its
+# VERSION file); the bill of materials; and SHA256SUMS over them, as
+# `sha256sum -c` reads it. Everything is made in OUT.partial first: a
+# failed step leaves no OUT. Every archive holds its members in name order,
+# owned by root, with modes 644, or 755 for a program or a folder, whatever
+# the umask, and every time the builder's SOURCE_DATE_EPOCH, else the
+# release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)  # and with it cmake/programs.cmake
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
-set(ENV{SOURCE_DATE_EPOCH} ${RELEASE_EPOCH})
+set(ENV{SOURCE_DATE_EPOCH} ${RELEASE_EPOCH})  # for dpkg-deb's own times
 set(final_out ${OUT})
 set(OUT ${final_out}.partial)
-file(REMOVE_RECURSE ${final_out} ${OUT})
+set(stage ${BUILD}/stage)
+file(REMOVE_RECURSE ${final_out} ${OUT} ${stage})
 file(MAKE_DIRECTORY ${OUT})
-# cpack(BUILD ARGS...): runs CPack on the build BUILD with ARGS.
-function(cpack build)
-  execute_process(COMMAND ${CPACK} --config ${BUILD}/${build}/CPackConfig.cmake ${ARGN}
-                          -B ${BUILD}/${build}/cpack
-                  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
-  # CPack remarks that the Debian package depends on nothing: it does not,
-  # on purpose, being one static program.
-  string(REGEX REPLACE "[^\n]*CPACK_DEBIAN_PACKAGE_DEPENDS not set[^\n]*\n" "" log "${log}")
-  message("${log}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "cpack failed in ${build}: ${rc}")
+
+# run(COMMAND...): runs COMMAND, stopping where it fails.
+function(run)
+  execute_process(COMMAND ${ARGN} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# stage_install(BUILD TREE [COMPONENT...]): what `cmake --install` of the build
+# BUILD puts in TREE: COMPONENTs, or what it installs by default.
+function(stage_install build tree)
+  set(install ${CMAKE_COMMAND} --install ${BUILD}/${build} --prefix ${tree})
+  if(NOT ARGN)
+    run(${install})
+  endif()
+  foreach(component IN LISTS ARGN)
+    run(${install} --component ${component})
+  endforeach()
+endfunction()
+
+# settle(TREE): every mode and time in TREE as an archive holds it.
+function(settle tree)
+  run(chmod -R a+rX,u+w,go-w ${tree})
+  run(find ${tree} -exec touch -h -d @${RELEASE_EPOCH} {} +)
+endfunction()
+
+# pack(TOP ARCHIVE): the folder STAGE/TOP as ARCHIVE in OUT, a zip or a
+# tarball. A zip holds local times, so it is written in UTC, and no other
+# file times (zip -X).
+function(pack top archive)
+  settle(${stage}/${top})
+  if(archive MATCHES "\\.zip$")
+    file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE ${stage} ${stage}/${top}/*)
+    list(APPEND members ${top})
+    list(SORT members)
+    list(JOIN members "\n" list)
+    file(WRITE ${stage}/${top}.list "${list}\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -9 -q ${OUT}/${archive} -@
+                    WORKING_DIRECTORY ${stage} INPUT_FILE ${stage}/${top}.list COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    execute_process(
+      COMMAND ${TAR} --create --file=- --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+              --mtime=@${RELEASE_EPOCH} -- ${top}
+      COMMAND gzip -9n
+      WORKING_DIRECTORY ${stage} OUTPUT_FILE ${OUT}/${archive} RESULTS_VARIABLE rcs)
+    if(NOT rcs STREQUAL "0;0")
+      message(FATAL_ERROR "${archive}: tar and gzip exited ${rcs}")
+    endif()
   endif()
 endfunction()
 
-# add_static_built_using(BUILD): each Debian package of the build BUILD
-# names the Debian source packages that its program embeds (the build's
-# embedded.cmake) in Static-Built-Using, as Debian's tools read it: CPack
-# writes no such field, so it is added to the package's control file.
-function(add_static_built_using build)
-  file(GLOB debs ${BUILD}/${build}/cpack/*.deb)
-  if(NOT debs)
-    return()
-  endif()
+# deb(BUILD ARCH): the Debian package of the build BUILD for ARCH: its
+# control file (the build's control.in), naming in Static-Built-Using the
+# Debian source packages that its program embeds (the build's
+# embedded.cmake), and the checksums of its files.
+function(deb build arch)
+  set(tree ${stage}/deb-${arch})
+  stage_install(${build} ${tree}/usr program news notices debian)
+  file(GLOB_RECURSE files RELATIVE ${tree} ${tree}/*)
+  list(SORT files)
+  set(size 0)
+  set(md5sums)
+  foreach(file IN LISTS files)
+    file(SIZE ${tree}/${file} bytes)
+    math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+    file(MD5 ${tree}/${file} md5)
+    string(APPEND md5sums "${md5}  ${file}\n")
+  endforeach()
   include(${BUILD}/${build}/embedded.cmake)
   set(parts)
   foreach(source IN LISTS embedded_parts)
     list(APPEND parts "${source} (= ${embedded_${source}_version})")
   endforeach()
-  list(JOIN parts ", " field)
-  foreach(deb IN LISTS debs)
-    set(tree ${BUILD}/${build}/cpack/deb-tree)
-    file(REMOVE_RECURSE ${tree})
-    execute_process(COMMAND dpkg-deb --raw-extract ${deb} ${tree} COMMAND_ERROR_IS_FATAL ANY)
-    # dpkg-deb lowers a later time to SOURCE_DATE_EPOCH, but keeps an
-    # earlier one: the folders made now, if the release is dated later.
-    execute_process(COMMAND find ${tree} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(READ ${tree}/DEBIAN/control control)
-    string(STRIP "${control}" control)
-    file(WRITE ${tree}/DEBIAN/control "${control}\nStatic-Built-Using: ${field}\n")
-    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build ${tree} ${deb}
-                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE_RECURSE ${tree})
-  endforeach()
+  list(JOIN parts ", " built_using)
+  file(READ ${BUILD}/${build}/control.in control)
+  file(CONFIGURE OUTPUT ${tree}/DEBIAN/control CONTENT "${control}" @ONLY)
+  file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
+  settle(${tree})
+  run(dpkg-deb --root-owner-group -Zgzip --build ${tree} ${OUT}/argtrace_${VERSION}_${arch}.deb)
 endfunction()
 
-# in_name_order(ARCHIVE): the tarball or zip ARCHIVE that CPack made, made
-# again with its members in name order, which CPack takes from the order in
-# which the file system lists a folder; modes 644, or 755 for a program or
-# a folder, whatever the umask; every time the release's. A zip holds local
-# times, so it is written in UTC, and no other file times (zip -X).
-function(in_name_order archive)
-  set(tree ${archive}.tree)
-  file(REMOVE_RECURSE ${tree})
-  file(MAKE_DIRECTORY ${tree})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${tree}
-                  COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND chmod -R a+rX,u+w,go-w ${tree} COMMAND_ERROR_IS_FATAL ANY)
-  file(GLOB tops RELATIVE ${tree} ${tree}/*)
-  if(archive MATCHES "\\.zip$")
-    file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE ${tree} ${tree}/*)
-    list(SORT members)
-    list(JOIN members "\n" list)
-    file(WRITE ${tree}.list "${list}\n")
-    file(REMOVE ${archive})
-    execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${members}
-                    WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -9 -q ${archive} -@
-                    WORKING_DIRECTORY ${tree} INPUT_FILE ${tree}.list COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE ${tree}.list)
-  else()
-    execute_process(
-      COMMAND ${TAR} --create --file=- --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
-              --mtime=@$ENV{SOURCE_DATE_EPOCH} -- ${tops}
-      COMMAND gzip -9n
-      WORKING_DIRECTORY ${tree} OUTPUT_FILE ${archive} RESULTS_VARIABLE rcs)
-    if(NOT rcs STREQUAL "0;0")
-      message(FATAL_ERROR "${archive}: tar and gzip exited ${rcs}")
-    endif()
-  endif()
-  file(REMOVE_RECURSE ${tree})
-endfunction()
-
-# Each build's packages; a Linux program for a processor that Debian knows
-# by two names goes into a Debian package for each.
 foreach(build IN LISTS BUILDS)
-  file(REMOVE_RECURSE ${BUILD}/${build}/cpack)
-  cpack(${build})
-  set(debians ${argtrace_${build}_debian})
-  list(POP_FRONT debians)  # made already
-  foreach(debian IN LISTS debians)
-    cpack(${build} -G DEB -D CPACK_ARGTRACE_DEBIAN=${debian})
-  endforeach()
-  add_static_built_using(${build})
-  file(GLOB archives ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz)
-  foreach(archive IN LISTS archives)
-    in_name_order(${archive})
-  endforeach()
-  file(GLOB made ${BUILD}/${build}/cpack/*.zip ${BUILD}/${build}/cpack/*.tar.gz
-                 ${BUILD}/${build}/cpack/*.deb)
-  file(COPY ${made} DESTINATION ${OUT})
-  foreach(file IN LISTS made)
-    get_filename_component(file ${file} NAME)
-    set(build_of_${file} ${build})
+  set(top argtrace-${VERSION}-${build})
+  if(argtrace_${build}_platform STREQUAL "Windows")
+    stage_install(${build} ${stage}/${top})
+    pack(${top} ${top}.zip)
+    set(build_of_${top}.zip ${build})
+    continue()
+  endif()
+  stage_install(${build} ${stage}/${top} program license news notices tarball)
+  pack(${top} ${top}.tar.gz)
+  set(build_of_${top}.tar.gz ${build})
+  foreach(arch IN LISTS argtrace_${build}_debian)
+    deb(${build} ${arch})
+    set(build_of_argtrace_${VERSION}_${arch}.deb ${build})
   endforeach()
 endforeach()
 
