@@ -12,10 +12,12 @@
 # Usage: buildinfo.sh VERSION EPOCH LATER_DEBIAN BUILD...
 #
 # `buildinfo.sh --compare FILE` instead says which packages of FILE this
-# machine has at another version, or lacks, one a line; exit status 1 if any.
+# machine has at another version, or lacks, one a line; exit status 1 if
+# any, 2 if FILE cannot be read or lists no package.
 set -euo pipefail
 
 if [[ ${1:-} == --compare ]]; then
+  grep -q '^Installed-Build-Depends:$' "$2" || { echo "buildinfo: no packages listed in $2" >&2; exit 2; }
   status=0
   while read -r package version; do
     if [[ $package == */* ]]; then  # LATER_DEBIAN/FOLDER: "SUITE VERSION"
