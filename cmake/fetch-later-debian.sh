@@ -4,7 +4,7 @@
 # configuration of this script's own: the machine's sources, pinning and
 # installed packages stay as they are. Each is unpacked into a folder of
 # the folder that cmake/programs.cmake names, with a file VERSION that says
-# what it holds:
+# what it holds, and SHA256SUMS, the checksums of the packages fetched:
 #
 # - musl, for the programs of programs.txt (beside this file) whose musl
 #   folder is FOLDER@SUITE=VERSION: musl and musl-dev, into FOLDER (which
@@ -38,11 +38,11 @@ archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE
 # fetch SUITE ARCH FOLDER PACKAGE=VERSION...: the packages, unpacked into
 # $root/FOLDER.new; FOLDER is made from it by the caller.
 fetch() {
-  local suite=$1 arch=$2 folder=$3 apt
+  local suite=$1 arch=$2 folder=$3
   shift 3
   [[ $arch != all ]] || arch=$(dpkg --print-architecture)
   apt=$(mktemp -d)
-  trap 'rm -rf "$apt"' EXIT
+  trap 'rm -rf "${apt:?}"' EXIT
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
   touch "$apt/status"
   printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nArchitectures: %s\nSigned-By: %s\n' \
@@ -60,11 +60,14 @@ fetch() {
   rm -rf "$root/$folder.new"
   mkdir -p "$root/$folder.new"
   for deb in "$apt"/*.deb; do dpkg-deb -x "$deb" "$root/$folder.new"; done
+  (cd "$apt" && sha256sum -- *.deb) >"$root/$folder.new/SHA256SUMS"  # what was fetched
   rm -rf "$apt"
 }
 
 # have FOLDER WHAT: whether FOLDER holds WHAT already.
-have() { [[ $(cat "$root/$1/VERSION" 2>/dev/null) == "$2" ]] && step "$root/$1 holds $2"; }
+have() {
+  [[ $(cat "$root/$1/VERSION" 2>/dev/null) == "$2" && -s $root/$1/SHA256SUMS ]] && step "$root/$1 holds $2"
+}
 # finish FOLDER WHAT: FOLDER.new becomes FOLDER, holding WHAT.
 finish() {
   echo "$2" >"$root/$1.new/VERSION"

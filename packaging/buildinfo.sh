@@ -7,7 +7,8 @@
 # its link map), objcopy and the Windows resource compiler; and the
 # programs that pack the release (CMake, make, tar, gzip, zip, dpkg-deb,
 # find, touch). Files from a later Debian release
-# (cmake/fetch-later-debian.sh) are named by the VERSION file beside them.
+# (cmake/fetch-later-debian.sh) are named by the VERSION file beside them,
+# and the packages fetched by their checksums.
 # Build-Date is the release's time stamp, EPOCH, so that the file repeats.
 # Usage: buildinfo.sh VERSION EPOCH LATER_DEBIAN BUILD...
 #
@@ -87,4 +88,8 @@ if ((${#fetched[@]})); then
   for folder in $(printf '%s\n' "${fetched[@]}" | LC_ALL=C sort -u); do
     echo " $folder (= $(cat "$folder/VERSION")),"
   done | sed '$s/,$//'
+  echo "Fetched-Checksums-Sha256:"
+  for folder in $(printf '%s\n' "${fetched[@]}" | LC_ALL=C sort -u); do
+    sed 's/^\([^ ]*\)  / \1 /' "$folder/SHA256SUMS"
+  done
 fi

@@ -5,7 +5,8 @@
 # files in SOURCE (in one folder argtrace-VERSION/); the build environment
 # (packaging/buildinfo.sh, which names what LATER_DEBIAN holds by its
 # VERSION file); the bill of materials; and SHA256SUMS over them, as
-# `sha256sum -c` reads it. Everything is made in OUT.partial first: a
+# `sha256sum -c` reads it, but over the build environment, which names
+# each of them with its checksum. Everything is made in OUT.partial first: a
 # failed step leaves no OUT. Every archive holds its members in name order,
 # owned by root, with modes 644, or 755 for a program or a folder, whatever
 # the umask, and every time the builder's SOURCE_DATE_EPOCH, else the
@@ -169,14 +170,6 @@ if(NOT rcs STREQUAL "0;0")
   message(FATAL_ERROR "the source archive failed: tar and gzip exited ${rcs}")
 endif()
 
-# The build environment: the Debian packages of what the builds ran and
-# linked, at their versions (packaging/buildinfo.sh says which).
-set(buildinfo argtrace-${VERSION}.buildinfo)
-list(TRANSFORM BUILDS PREPEND ${BUILD}/ OUTPUT_VARIABLE build_dirs)
-execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/buildinfo.sh ${VERSION} ${RELEASE_EPOCH}
-                        ${LATER_DEBIAN} ${build_dirs}
-                OUTPUT_FILE ${OUT}/${buildinfo} COMMAND_ERROR_IS_FATAL ANY)
-
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
 
@@ -237,5 +230,21 @@ if(NOT packages STREQUAL expected)
 endif()
 
 file(WRITE ${OUT}/SHA256SUMS "${sums}")
+
+# The build environment, which records the build and is no part of it: the
+# Debian packages of what the builds ran and linked, at their versions
+# (packaging/buildinfo.sh says which), and every file of the release, which
+# a rebuild must repeat, with its size and SHA-256.
+list(TRANSFORM BUILDS PREPEND ${BUILD}/ OUTPUT_VARIABLE build_dirs)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/buildinfo.sh ${VERSION} ${RELEASE_EPOCH}
+                        ${LATER_DEBIAN} ${build_dirs}
+                OUTPUT_VARIABLE buildinfo COMMAND_ERROR_IS_FATAL ANY)
+string(APPEND buildinfo "Checksums-Sha256:\n")
+foreach(package IN LISTS packages ITEMS SHA256SUMS)
+  file(SHA256 ${OUT}/${package} hash)
+  file(SIZE ${OUT}/${package} size)
+  string(APPEND buildinfo " ${hash} ${size} ${package}\n")
+endforeach()
+file(WRITE ${OUT}/argtrace-${VERSION}.buildinfo "${buildinfo}")
 file(RENAME ${OUT} ${final_out})
 message(STATUS "Packages in ${final_out}:\n${sums}")

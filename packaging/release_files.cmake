@@ -1,7 +1,8 @@
 # The files of a release, by cmake/programs.txt: for each Linux program a
 # tarball and a Debian package for each of Debian's names for its
 # processor, for each Windows program a zip; the source archive and the
-# bill of materials. (SHA256SUMS is over these.)
+# bill of materials. (SHA256SUMS is over these; the buildinfo, which records
+# how they were built, comes beside them.)
 #
 # Included, it defines argtrace_release_files(VERSION OUT). Run as a script,
 # it checks that README.md, which tells users what to download, names
@@ -10,7 +11,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
 
 function(argtrace_release_files version out)
-  set(files argtrace-${version}.tar.gz argtrace-${version}.cdx.json argtrace-${version}.buildinfo)
+  set(files argtrace-${version}.tar.gz argtrace-${version}.cdx.json)
   foreach(name IN LISTS argtrace_programs)
     if(argtrace_${name}_platform STREQUAL "Windows")
       list(APPEND files argtrace-${version}-${name}.zip)
@@ -39,6 +40,8 @@ endforeach()
 list(FILTER named INCLUDE REGEX "\\.(deb|tar\\.gz|zip|cdx\\.json|buildinfo)$")
 list(SORT named)
 argtrace_release_files(${VERSION} files)
+list(APPEND files argtrace-${VERSION}.buildinfo)
+list(SORT files)
 if(NOT named STREQUAL files)
   list(JOIN named "\n  " named)
   list(JOIN files "\n  " files)
