@@ -76,14 +76,14 @@ finish() {
   step "$root/$1 holds $2"
 }
 
-table fetched | while read -r arch folder suite version; do
+while read -r arch folder suite version; do
   [[ -n $arch ]] || continue
   have "$folder" "$suite $version" && continue
   fetch "$suite" "$arch" "$folder" "musl=$version" "musl-dev=$version"
   # The specs file names musl's folders under /usr; they are here now.
   sed -i "s,/usr/\\(include\\|lib\\)/,$root/$folder/usr/\\1/,g" "$root/$folder.new/usr/lib/$folder/musl-gcc.specs"
   finish "$folder" "$suite $version"
-done
+done < <(table fetched)
 
 set -- "${cyclonedx[@]}"
 if ! have "$3" "$1 ${*:4}"; then
