@@ -34,11 +34,14 @@ man_page() {
   done
 }
 
+tarball=argtrace-$version-linux-$(uname -m)  # this machine's
+
 # readme_commands TEXT PATTERN [FILE]: the commands that TEXT shows (indented
 # lines that start with PATTERN), with FILE for "FILE" and this version for
 # the release's that README.md names between releases, run in a home of
-# their own from a folder holding the release (apt's questions answered
-# yes, as root needs no sudo); they leave no file in that home.
+# their own from a folder holding the release and this machine's tarball
+# unpacked (apt's questions answered yes, as root needs no sudo); they
+# leave no file in that home.
 readme_commands() {
   local commands home
   commands=$(sed -n "s/^    \($2\)/\1/p" "$1")
@@ -46,6 +49,7 @@ readme_commands() {
   commands=${commands//FILE/${3:-FILE}} commands=${commands//argtrace-${version%~dev}-/argtrace-$version-}
   home=$(mktemp -d "$work/home.XXXXXX") here=$(mktemp -d "$work/here.XXXXXX")
   ln -s "$dir"/* "$here/"
+  tar -xzf "$dir/$tarball.tar.gz" -C "$here"
   (cd "$here" && HOME=$home APT_CONFIG=$work/apt-yes.conf \
      bash -euc "sudo() { \"\$@\"; }; $commands" >"$work/log" 2>&1) ||
     fail "the commands of $1 failed: $commands: $(cat "$work/log")"
@@ -55,7 +59,6 @@ readme_commands() {
 echo 'APT::Get::Assume-Yes "true";' >"$work/apt-yes.conf"
 
 # This machine's tarball, as its README and README.md install and remove it.
-tarball=argtrace-$version-linux-$(uname -m)
 echo "== $tarball.tar.gz"
 tar -xzf "$tarball.tar.gz" -C "$work"
 docs=$work/$tarball/share/doc/argtrace
