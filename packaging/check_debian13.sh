@@ -35,7 +35,9 @@ mkdir "$work/src" "$work/packages"
  if git rev-parse --git-dir >/dev/null 2>&1; then git ls-files -z -- . ':!:releases/'; else
    find . -path ./build -prune -o -type f -print0; fi | tar --null --files-from=- -c) |
   tar -x -C "$work/src"
-cp "$@" "$work/packages/"
+for deb in "$@"; do  # each in a folder of its own: two may share a name
+  mkdir "$work/packages/$#" && cp "$deb" "$work/packages/$#/" && shift
+done
 
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
   bash -euo pipefail -c '
@@ -54,7 +56,7 @@ echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | he
 sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$1/plain" --quiet
 echo "every source clean"
 echo "== lintian $(lintian --print-version)"
-TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$1"/packages/*.deb
+TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$1"/packages/*/*.deb
 echo "nothing to report"
 ' check "${work#"$root"}" || fail "the checks in Debian 13 (above)"
 echo "check_debian13: all pass"
