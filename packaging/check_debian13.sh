@@ -7,7 +7,7 @@
 # the Debian packages DEB... clean by lintian, down to pedantic.
 # Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DEB...
 # The root is kept in /opt/argtrace-debian13 and made anew when the list of
-# packages it holds changes.
+# packages it holds changes; `check_debian13.sh --root` makes it, no more.
 set -euo pipefail
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
@@ -24,6 +24,7 @@ if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
   mmdebstrap --quiet --variant=apt --include=$include trixie "$root" "$archive" || fail "mmdebstrap"
   echo "$include" >"$root/.argtrace-include"
 fi
+[[ ${1:-} != --root ]] || exit 0
 
 # The project's files, as the source archive holds them (all that git
 # tracks but releases/), and the packages.
