@@ -34,13 +34,17 @@ fi
 
 version=$1 epoch=$2 later_debian=$3
 shift 3
-files=() fetched=()
+files=() fetched=() links=()
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"; }
 add() { # FILE-OR-COMMAND...
   local file
   for file in "$@"; do
     [[ -n $file ]] || continue
     [[ $file == /* ]] || file=$(command -v "$file")
+    # A link by which the build found a program (aarch64-linux-gnu-g++)
+    # may be another package's than the program (g++-aarch64-linux-gnu):
+    # both belong to the environment, where dpkg knows the link.
+    [[ ! -L $file ]] || links+=("$file")
     file=$(realpath "$file")
     if [[ $file == "$later_debian"/* ]]; then
       file=${file#"$later_debian"/}
@@ -67,8 +71,12 @@ for file in "${files[@]}"; do
   queries+=("$file")
   [[ $file != /usr/* ]] || queries+=("${file#/usr}")
 done
-owners=$(dpkg-query --search "${queries[@]}" 2>/dev/null || true)
+owners=$(dpkg-query --search "${queries[@]}" "${links[@]}" 2>/dev/null || true)
 packages=()
+for link in "${links[@]}"; do
+  owner=$(awk -v a="$link" -F': ' '$2 == a { print $1; exit }' <<<"$owners")
+  packages+=(${owner//,/ })
+done
 for file in "${files[@]}"; do
   owner=$(awk -v a="$file" -v b="${file#/usr}" -F': ' '$2 == a || $2 == b { print $1; exit }' <<<"$owners")
   [[ -n $owner ]] || { echo "buildinfo: $file belongs to no Debian package" >&2; exit 1; }
