@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Rebuilds the recorded release VERSION from its record alone (releases/
+# VERSION: its commit and its buildinfo) in a fresh Debian 12 root, and
+# compares every file with the record. The root gets the packages that the
+# buildinfo lists, at their versions where the archive still offers them
+# (else the version it offers, saying so), and what the commit's
+# cmake/programs.txt names for building; the commit's
+# cmake/fetch-later-debian.sh fetches what Debian 12 lacks. Says which
+# files differ from the record, and which recorded packages the root has at
+# another version. Exit status 1 if a file differs.
+# Needs root (mmdebstrap, chroot) and the archive that this machine's apt
+# uses, in either of apt's source formats; no user namespace.
+# Usage: sudo packaging/rebuild.sh VERSION
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=$1 record=$PWD/releases/$1
+fail() { echo "rebuild: FAILED: $*" >&2; exit 2; }
+[[ -s $record/commit && -s $record/argtrace-$version.buildinfo ]] || fail "no record of $version in $record"
+archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
+          awk '$2 == "bookworm" { print $1; exit }')
+[[ -n $archive ]] || fail "apt's sources name no archive for Debian 12 (bookworm)"
+
+# The record's packages, NAME VERSION a line, and their foreign architectures.
+recorded=$(awk '/^[^ ]/ { field = $1 } field == "Installed-Build-Depends:" && sub(/^ /, "") {
+                  sub(/,$/, ""); sub(/ \(= /, " "); sub(/\)$/, ""); print }' "$record/argtrace-$version.buildinfo")
+architectures=$(sed -n 's/^[^: ]*:\([a-z0-9]*\) .*/\1/p' <<<"$recorded" | sort -u | paste -sd,)
+
+root=$(mktemp -d /var/tmp/argtrace-rebuild.XXXXXX)
+trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
+echo "== a Debian 12 root in $root, from $archive"
+mmdebstrap --quiet --variant=apt --architectures="amd64${architectures:+,$architectures}" \
+  bookworm "$root" "$archive"
+# The sources in apt's deb822 format, which the scripts of 1.1.0 read.
+rm -f "$root/etc/apt/sources.list"
+printf 'Types: deb\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: %s\n' \
+  "$archive" /usr/share/keyrings/debian-archive-keyring.gpg >"$root/etc/apt/sources.list.d/debian.sources"
+mount -t proc proc "$root/proc"
+mkdir "$root/src"
+git archive "$(cat "$record/commit")" | tar -x -C "$root/src"
+cp -r "$record" "$root/record"
+
+chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+  DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c '
+apt-get update -q >/dev/null
+echo "== the recorded packages"
+install=()
+while read -r package version; do
+  if apt-cache madison "$package" | awk -v v="$version" "\$3 == v { found = 1 } END { exit !found }"; then
+    install+=("$package=$version")
+  else
+    echo "$package $version is no longer offered: installing $(apt-cache policy "$package" | sed -n "s/ *Candidate: //p")"
+    install+=("$package")
+  fi
+done <<<"$1"
+apt-get install -q -y --no-install-recommends --allow-downgrades "${install[@]}" >/dev/null
+echo "== what building takes beyond them: the table'"'"'s packages but runners, and zip"
+cd /src
+apt-get install -q -y --no-install-recommends zip \
+  $(cmake -D PRINT=packages -P cmake/programs.cmake | grep -v -e "^qemu" -e "^wine") >/dev/null
+cmake/fetch-later-debian.sh
+echo "== the release, built"
+cmake --workflow --preset package >/tmp/build.log 2>&1 || { tail -n 40 /tmp/build.log; exit 1; }
+echo "== the recorded packages that differ here"
+packaging/buildinfo.sh --compare "/record/argtrace-$2.buildinfo" || true
+' rebuild "$recorded" "$version" || fail "the build in the root (above)"
+
+echo "== every file of release $version against its record"
+packages=$root/src/build/package/packages
+if [[ -e $record/SHA256SUMS ]]; then
+  sums=$(cat "$record/SHA256SUMS")
+else
+  sums=$(awk '/^[^ ]/ { f = $1 } f == "Checksums-Sha256:" && /^ / { print $1 "  " $3 }' \
+         "$record/argtrace-$version.buildinfo")
+fi
+(cd "$packages" && sha256sum -c - <<<"$sums")
