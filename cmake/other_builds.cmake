@@ -9,38 +9,53 @@
 # whose builds are made here; for each of the others argtrace_unbuilt_NAME
 # (or NAME-glibc) says why not.
 
-# argtrace_nested_build(FOLDER PRESET PROCESSOR OUT): configures FOLDER of
-# the build from PRESET for PROCESSOR; appends FOLDER to the list OUT if it
-# could, else sets argtrace_unbuilt_FOLDER to the reason.
-function(argtrace_nested_build folder preset processor out)
-  set(dir ${CMAKE_BINARY_DIR}/${folder})
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} --preset ${preset} -S ${PROJECT_SOURCE_DIR} -B ${dir}
-            -G ${CMAKE_GENERATOR} -DARGTRACE_PROCESSOR=${processor} -DARGTRACE_DEVELOPER_MODE=OFF
-    OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE rc)
-  if(rc EQUAL 0)
-    set(${out} ${${out}} ${folder} PARENT_SCOPE)
-    add_custom_target(argtrace_${folder} ALL COMMAND ${CMAKE_COMMAND} --build ${dir} VERBATIM)
-    return()
+# Each job FOLDER:PRESET:PROCESSOR configures FOLDER of the build from
+# PRESET for PROCESSOR. A configure is mostly one process waiting for
+# another, so they all run at once: execute_process starts every command of
+# a pipeline together (their output goes to FOLDER.log, none down the pipe).
+set(jobs)
+foreach(name IN LISTS argtrace_programs)
+  set(processor ${argtrace_${name}_processor})
+  if(argtrace_${name}_platform STREQUAL "Windows")
+    list(APPEND jobs ${name}:windows:${processor})
+    continue()
+  endif()
+  list(APPEND jobs ${name}:release:${processor})
+  if(BUILD_TESTING AND NOT name STREQUAL argtrace_native)  # the dev build's own program is that
+    list(APPEND jobs ${name}-glibc:cross:${processor})
+  endif()
+endforeach()
+set(pipeline)
+foreach(job IN LISTS jobs)
+  string(REPLACE ":" ";" job ${job})
+  list(GET job 0 folder)
+  list(GET job 1 preset)
+  list(GET job 2 processor)
+  list(APPEND pipeline COMMAND sh -c "\"$@\" >/dev/null 2>\"${CMAKE_BINARY_DIR}/${folder}.log\"" sh
+       ${CMAKE_COMMAND} --preset ${preset} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_BINARY_DIR}/${folder}
+       -G ${CMAKE_GENERATOR} -DARGTRACE_PROCESSOR=${processor} -DARGTRACE_DEVELOPER_MODE=OFF)
+endforeach()
+execute_process(${pipeline} RESULTS_VARIABLE results)
+
+set(argtrace_builds)
+set(argtrace_glibc_builds)
+foreach(job result IN ZIP_LISTS jobs results)
+  string(REGEX REPLACE ":.*" "" folder ${job})
+  if(result EQUAL 0)
+    if(folder MATCHES "-glibc$")
+      list(APPEND argtrace_glibc_builds ${folder})
+    else()
+      list(APPEND argtrace_builds ${folder})
+    endif()
+    add_custom_target(argtrace_${folder} ALL
+                      COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/${folder} VERBATIM)
+    continue()
   endif()
   # The first error's text, on one line.
+  file(READ ${CMAKE_BINARY_DIR}/${folder}.log errors)
   string(REGEX MATCH "CMake Error[^\n]*\n\n?((  [^\n]*\n)+)" _ "${errors}")
   string(REGEX REPLACE "[ \n]+" " " reason "${CMAKE_MATCH_1}")
   string(STRIP "${reason}" reason)
   message(STATUS "${folder} program not built: ${reason}")
-  set(argtrace_unbuilt_${folder} "${reason}" PARENT_SCOPE)
-endfunction()
-
-set(argtrace_builds)
-set(argtrace_glibc_builds)
-foreach(name IN LISTS argtrace_programs)
-  set(processor ${argtrace_${name}_processor})
-  if(argtrace_${name}_platform STREQUAL "Windows")
-    argtrace_nested_build(${name} windows ${processor} argtrace_builds)
-    continue()
-  endif()
-  argtrace_nested_build(${name} release ${processor} argtrace_builds)
-  if(BUILD_TESTING AND NOT name STREQUAL argtrace_native)  # the dev build's own program is that
-    argtrace_nested_build(${name}-glibc cross ${processor} argtrace_glibc_builds)
-  endif()
+  set(argtrace_unbuilt_${folder} "${reason}")
 endforeach()
