@@ -53,9 +53,9 @@ while read -r package version; do
   fi
 done <<<"$1"
 apt-get install -q -y --no-install-recommends --allow-downgrades "${install[@]}" >/dev/null
-echo "== what building takes beyond them: the table'"'"'s packages but runners, and zip"
+echo "== what building takes beyond them, which a record before 1.2.0 left out: the table'"'"'s packages but runners, g++ and zip"
 cd /src
-apt-get install -q -y --no-install-recommends zip \
+apt-get install -q -y --no-install-recommends g++ zip \
   $(cmake -D PRINT=packages -P cmake/programs.cmake | grep -v -e "^qemu" -e "^wine") >/dev/null
 cmake/fetch-later-debian.sh
 echo "== the release, built"
