@@ -20,7 +20,23 @@ version=${bom#argtrace-} version=${version%.cdx.json}
 
 echo "== $bom"
 python=$(cmake -D PRINT=later-debian -P "$source_dir/cmake/programs.cmake")/cyclonedx/usr/lib/python3/dist-packages
-/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$python" "$bom" || fail "the bill of materials (above)"
+parts=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$python" "$bom") ||
+  fail "the bill of materials (above)"
+echo "$parts"
+
+# Each part that a program holds, as the bill of materials lists it (and
+# Static-Built-Using, made from the same list), is recorded in the
+# buildinfo: the source of one of its Debian packages, or fetched at that
+# version from a later Debian release.
+buildinfo=argtrace-$version.buildinfo
+field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$buildinfo"; }
+recorded=$(field Installed-Build-Depends | sed 's/ .*//' | xargs dpkg-query -W -f='${source:Package} (= ${source:Version})\n'
+           field Fetched-Build-Depends | sed 's/.* \([^ ]*\))$/\1/')
+grep -o '[^ ,][^,]* (= [^)]*)' <<<"${parts//: /,}" | sort -u | while read -r part; do
+  fetched=${part##*(= }
+  grep -qxF -e "$part" -e "${fetched%)}" <<<"$recorded" || fail "$buildinfo does not record $part"
+done
+echo "$buildinfo records every part the programs hold"
 
 # man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
 # headed and footed by the program and its version, not by "BSD".
