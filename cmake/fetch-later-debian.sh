@@ -30,10 +30,7 @@ step() { echo "fetch-later-debian: $*"; }
 fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
 
 [[ $(id -u) == 0 ]] || fail "needs root (writes $root)"
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
-          awk -v suite="$codename" '$2 == suite { print $1; exit }')
-[[ -n $archive ]] || fail "apt's sources name no archive for $codename"
+archive=$("$here/debian-archive.sh") || fail "no archive to fetch from"
 
 # fetch SUITE ARCH FOLDER PACKAGE=VERSION...: the packages, unpacked into
 # $root/FOLDER.new; FOLDER is made from it by the caller.

@@ -15,10 +15,7 @@ root=/opt/argtrace-debian13
 include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian
 
 if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
-            awk -v suite="$codename" '$2 == suite { print $1; exit }')
-  [[ -n $archive ]] || fail "apt's sources name no archive for $codename"
+  archive=$("$source_dir/cmake/debian-archive.sh") || fail "no archive to make the root from"
   echo "== a Debian 13 root in $root, from $archive"
   rm -rf "$root"
   mmdebstrap --quiet --variant=apt --include=$include trixie "$root" "$archive" || fail "mmdebstrap"

@@ -16,9 +16,7 @@ cd "$(dirname "$0")/.."
 version=$1 record=$PWD/releases/$1
 fail() { echo "rebuild: FAILED: $*" >&2; exit 2; }
 [[ -s $record/commit && -s $record/argtrace-$version.buildinfo ]] || fail "no record of $version in $record"
-archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
-          awk '$2 == "bookworm" { print $1; exit }')
-[[ -n $archive ]] || fail "apt's sources name no archive for Debian 12 (bookworm)"
+archive=$(cmake/debian-archive.sh bookworm) || fail "no archive for Debian 12 to make the root from"
 
 # The record's packages, NAME VERSION a line, and their foreign architectures.
 recorded=$(awk '/^[^ ]/ { field = $1 } field == "Installed-Build-Depends:" && sub(/^ /, "") {

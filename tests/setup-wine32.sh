@@ -33,9 +33,8 @@ if [[ $(qemu_major) -lt 8 ]]; then
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   sources=/etc/apt/sources.list.d/$codename-backports.sources
   if [[ ! -e $sources ]]; then
-    archive=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
-              awk -v suite="$codename" '$2 == suite { print $1; exit }')
-    [[ -n $archive ]] || fail "apt's sources name no archive for $codename to reuse for backports"
+    archive=$("$(dirname "$0")/../cmake/debian-archive.sh" "$codename") ||
+      fail "no archive to reuse for backports"
     step "adding $codename-backports from $archive"
     printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: %s\n' \
       "$archive" "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >"$sources"
