@@ -15,9 +15,25 @@
 # `buildinfo.sh --compare FILE` instead says which packages of FILE this
 # machine has at another version, or lacks, one a line; exit status 1 if
 # any, 2 if FILE cannot be read or lists no package.
+# `buildinfo.sh --field NAME FILE` prints the entries of FILE's field NAME,
+# one a line. `buildinfo.sh --sums RECORD` prints the files that the record
+# of a release RECORD (a folder of releases/) lists, with their checksums,
+# as sha256sum reads them: its buildinfo's, or for a release recorded before
+# its buildinfo held them (1.1.0), its SHA256SUMS.
 set -euo pipefail
 
-if [[ ${1:-} == --compare ]]; then
+field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
+if [[ ${1:-} == --field ]]; then
+  field "$2" "$3"
+  exit
+elif [[ ${1:-} == --sums ]]; then
+  if [[ -e $2/SHA256SUMS ]]; then
+    cat "$2/SHA256SUMS"
+  else
+    field Checksums-Sha256 "$2"/*.buildinfo | awk '{ print $1 "  " $3 }'
+  fi
+  exit
+elif [[ ${1:-} == --compare ]]; then
   grep -q '^Installed-Build-Depends:$' "$2" || { echo "buildinfo: no packages listed in $2" >&2; exit 2; }
   status=0
   while read -r package version; do
@@ -27,8 +43,7 @@ if [[ ${1:-} == --compare ]]; then
       here=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) || here=none
     fi
     [[ $here == "$version" ]] || { echo "$package: $version in the release, $here here"; status=1; }
-  done < <(awk '/^[^ ]/ { field = $1 } field ~ /^(Installed|Fetched)-Build-Depends:$/ &&
-                sub(/^ /, "") { sub(/,$/, ""); sub(/ \(= /, " "); sub(/\)$/, ""); print }' "$2")
+  done < <({ field Installed-Build-Depends "$2"; field Fetched-Build-Depends "$2"; } | sed 's/ (= / /; s/)$//')
   exit $status
 fi
 

@@ -29,7 +29,7 @@ echo "$parts"
 # buildinfo: the source of one of its Debian packages, or fetched at that
 # version from a later Debian release.
 buildinfo=argtrace-$version.buildinfo
-field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$buildinfo"; }
+field() { "$source_dir/packaging/buildinfo.sh" --field "$1" "$buildinfo"; }
 recorded=$(field Installed-Build-Depends | sed 's/ .*//' | xargs dpkg-query -W -f='${source:Package} (= ${source:Version})\n'
            field Fetched-Build-Depends | sed 's/.* \([^ ]*\))$/\1/')
 grep -o '[^ ,][^,]* (= [^)]*)' <<<"${parts//: /,}" | sort -u | while read -r part; do

@@ -19,8 +19,8 @@ fail() { echo "rebuild: FAILED: $*" >&2; exit 2; }
 archive=$(cmake/debian-archive.sh bookworm) || fail "no archive for Debian 12 to make the root from"
 
 # The record's packages, NAME VERSION a line, and their foreign architectures.
-recorded=$(awk '/^[^ ]/ { field = $1 } field == "Installed-Build-Depends:" && sub(/^ /, "") {
-                  sub(/,$/, ""); sub(/ \(= /, " "); sub(/\)$/, ""); print }' "$record/argtrace-$version.buildinfo")
+recorded=$(packaging/buildinfo.sh --field Installed-Build-Depends "$record/argtrace-$version.buildinfo" |
+          sed 's/ (= / /; s/)$//')
 architectures=$(sed -n 's/^[^: ]*:\([a-z0-9]*\) .*/\1/p' <<<"$recorded" | sort -u | paste -sd,)
 
 root=$(mktemp -d /var/tmp/argtrace-rebuild.XXXXXX)
@@ -64,10 +64,5 @@ packaging/buildinfo.sh --compare "/record/argtrace-$2.buildinfo" || true
 
 echo "== every file of release $version against its record"
 packages=$root/src/build/package/packages
-if [[ -e $record/SHA256SUMS ]]; then
-  sums=$(cat "$record/SHA256SUMS")
-else
-  sums=$(awk '/^[^ ]/ { f = $1 } f == "Checksums-Sha256:" && /^ / { print $1 "  " $3 }' \
-         "$record/argtrace-$version.buildinfo")
-fi
+sums=$(packaging/buildinfo.sh --sums "$record")
 (cd "$packages" && sha256sum -c - <<<"$sums")
