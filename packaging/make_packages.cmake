@@ -2,11 +2,11 @@
 # for each Windows program a zip, for each Linux program a tarball and a
 # Debian package for each of Debian's names for its processor, each of
 # what `cmake --install` puts in place; the source archive of the project's
-# files in SOURCE (in one folder argtrace-VERSION/); the build environment
-# (packaging/buildinfo.sh, which names what LATER_DEBIAN holds by its
-# VERSION file); the bill of materials; and SHA256SUMS over them, as
-# `sha256sum -c` reads it, but over the build environment, which names
-# each of them with its checksum. Everything is made in OUT.partial first: a
+# files in SOURCE (in one folder argtrace-VERSION/); the bill of materials;
+# SHA256SUMS over them, as `sha256sum -c` reads it; and beside them the
+# build environment (packaging/buildinfo.sh, which names what LATER_DEBIAN
+# holds by its VERSION file), which names each of them with its checksum.
+# Everything is made in OUT.partial first: a
 # failed step leaves no OUT. Every archive holds its members in name order,
 # owned by root, with modes 644, or 755 for a program or a folder, whatever
 # the umask, and every time the builder's SOURCE_DATE_EPOCH, else the
@@ -71,12 +71,13 @@ function(pack top archive)
   endif()
 endfunction()
 
-# deb(BUILD ARCH): the Debian package of the build BUILD for ARCH: its
-# control file (the build's control.in), naming in Static-Built-Using the
-# Debian source packages that its program embeds (the build's
-# embedded.cmake), and the checksums of its files.
-function(deb build arch)
-  set(tree ${stage}/deb-${arch})
+# debs(BUILD): the Debian packages of the build BUILD, one for each of
+# Debian's names for its processor, all of one tree but the control file
+# (the build's control.in), which names the architecture, and in
+# Static-Built-Using the Debian source packages that its program embeds
+# (the build's embedded.cmake).
+function(debs build)
+  set(tree ${stage}/deb-${build})
   stage_install(${build} ${tree}/usr program news notices debian)
   file(GLOB_RECURSE files RELATIVE ${tree} ${tree}/*)
   list(SORT files)
@@ -88,6 +89,7 @@ function(deb build arch)
     file(MD5 ${tree}/${file} md5)
     string(APPEND md5sums "${md5}  ${file}\n")
   endforeach()
+  file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
   include(${BUILD}/${build}/embedded.cmake)
   set(parts)
   foreach(source IN LISTS embedded_parts)
@@ -95,10 +97,12 @@ function(deb build arch)
   endforeach()
   list(JOIN parts ", " built_using)
   file(READ ${BUILD}/${build}/control.in control)
-  file(CONFIGURE OUTPUT ${tree}/DEBIAN/control CONTENT "${control}" @ONLY)
-  file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
-  settle(${tree})
-  run(dpkg-deb --root-owner-group -Zgzip --build ${tree} ${OUT}/argtrace_${VERSION}_${arch}.deb)
+  foreach(arch IN LISTS argtrace_${build}_debian)
+    file(CONFIGURE OUTPUT ${tree}/DEBIAN/control CONTENT "${control}" @ONLY)
+    settle(${tree})
+    run(dpkg-deb --root-owner-group -Zgzip --build ${tree} ${OUT}/argtrace_${VERSION}_${arch}.deb)
+    set(build_of_argtrace_${VERSION}_${arch}.deb ${build} PARENT_SCOPE)
+  endforeach()
 endfunction()
 
 foreach(build IN LISTS BUILDS)
@@ -112,10 +116,7 @@ foreach(build IN LISTS BUILDS)
   stage_install(${build} ${stage}/${top} program license news notices tarball)
   pack(${top} ${top}.tar.gz)
   set(build_of_${top}.tar.gz ${build})
-  foreach(arch IN LISTS argtrace_${build}_debian)
-    deb(${build} ${arch})
-    set(build_of_argtrace_${VERSION}_${arch}.deb ${build})
-  endforeach()
+  debs(${build})
 endforeach()
 
 # The source archive: the project's files, byte for byte (a link as a link:
