@@ -33,8 +33,10 @@ mkdir "$work/src" "$work/packages"
  if git rev-parse --git-dir >/dev/null 2>&1; then git ls-files -z -- . ':!:releases/'; else
    find . -path ./build -prune -o -type f -print0; fi | tar --null --files-from=- -c) |
   tar -x -C "$work/src"
+i=0
 for deb in "$@"; do  # each in a folder of its own: two may share a name
-  mkdir "$work/packages/$#" && cp "$deb" "$work/packages/$#/" && shift
+  i=$((i + 1))
+  mkdir "$work/packages/$i" && cp "$deb" "$work/packages/$i/"
 done
 
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
