@@ -2,9 +2,8 @@
 # Rebuilds the recorded release VERSION from its record alone (releases/
 # VERSION: its commit and its buildinfo) in a fresh Debian 12 root, and
 # compares every file with the record. The root gets the packages that the
-# buildinfo lists, at their versions where the archive still offers them
-# (else the version it offers, saying so), and what the commit's
-# cmake/programs.txt names for building; the commit's
+# buildinfo lists, and nothing else, at their versions where the archive
+# still offers them (else the version it offers, saying so); the commit's
 # cmake/fetch-later-debian.sh fetches what Debian 12 lacks. Says which
 # files differ from the record, and which recorded packages the root has at
 # another version. Exit status 1 if a file differs.
@@ -51,10 +50,12 @@ while read -r package version; do
   fi
 done <<<"$1"
 apt-get install -q -y --no-install-recommends --allow-downgrades "${install[@]}" >/dev/null
-echo "== what building takes beyond them, which a record before 1.2.0 left out: the table'"'"'s packages but runners, g++ and zip"
 cd /src
-apt-get install -q -y --no-install-recommends g++ zip \
-  $(cmake -D PRINT=packages -P cmake/programs.cmake | grep -v -e "^qemu" -e "^wine") >/dev/null
+if dpkg --compare-versions "$2" lt 1.2.0~; then
+  echo "== what building takes beyond them, which a record before 1.2.0 left out: the table'"'"'s packages but runners, g++ and zip"
+  apt-get install -q -y --no-install-recommends g++ zip \
+    $(cmake -D PRINT=packages -P cmake/programs.cmake | grep -v -e "^qemu" -e "^wine") >/dev/null
+fi
 cmake/fetch-later-debian.sh
 echo "== the release, built"
 cmake --workflow --preset package >/tmp/build.log 2>&1 || { tail -n 40 /tmp/build.log; exit 1; }
