@@ -16,6 +16,7 @@ version=$1 record=$PWD/releases/$1
 fail() { echo "rebuild: FAILED: $*" >&2; exit 2; }
 [[ -s $record/commit && -s $record/argtrace-$version.buildinfo ]] || fail "no record of $version in $record"
 archive=$(cmake/debian-archive.sh bookworm) || fail "no archive for Debian 12 to make the root from"
+security=$(cmake/debian-archive.sh bookworm-security) || fail "no archive for Debian 12's security updates"
 
 # The record's packages, NAME VERSION a line, and their foreign architectures.
 recorded=$(packaging/buildinfo.sh --field Installed-Build-Depends "$record/argtrace-$version.buildinfo" |
@@ -29,8 +30,8 @@ mmdebstrap --quiet --variant=apt --architectures="amd64${architectures:+,$archit
   bookworm "$root" "$archive"
 # The sources in apt's deb822 format, which the scripts of 1.1.0 read.
 rm -f "$root/etc/apt/sources.list"
-printf 'Types: deb\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: %s\n' \
-  "$archive" /usr/share/keyrings/debian-archive-keyring.gpg >"$root/etc/apt/sources.list.d/debian.sources"
+printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
+  "$archive" "bookworm bookworm-updates" "$security" bookworm-security >"$root/etc/apt/sources.list.d/debian.sources"
 mount -t proc proc "$root/proc"
 mkdir "$root/src"
 git archive "$(cat "$record/commit")" | tar -x -C "$root/src"
