@@ -1,16 +1,12 @@
-# Makes the release in OUT from the builds BUILDS inside the build BUILD:
-# for each Windows program a zip, for each Linux program a tarball and a
-# Debian package for each of Debian's names for its processor, each of
-# what `cmake --install` puts in place; the source archive of the project's
-# files in SOURCE (in one folder argtrace-VERSION/); the bill of materials;
-# SHA256SUMS over them, as `sha256sum -c` reads it; and beside them the
-# build environment (packaging/buildinfo.sh, which names what LATER_DEBIAN
-# holds by its VERSION file), which names each of them with its checksum.
-# Everything is made in OUT.partial first: a
-# failed step leaves no OUT. Every archive holds its members in name order,
-# owned by root, with modes 644, or 755 for a program or a folder, whatever
-# the umask, and every time the builder's SOURCE_DATE_EPOCH, else the
-# release's.
+# Makes the release in OUT from the builds BUILDS inside the build BUILD
+# (packaging/CMakeLists.txt says with what): for each Windows program a zip,
+# for each Linux program a tarball and a Debian package for each of Debian's
+# names for its processor, each of what `cmake --install` puts in place; the
+# source archive; the bill of materials; SHA256SUMS; and beside them the
+# buildinfo (packaging/buildinfo.sh). All is made in OUT.partial first, so
+# that a failed step leaves no OUT. Every archive holds its members in name
+# order, owned by root, with modes 644, or 755 for a program or a folder,
+# and every time the builder's SOURCE_DATE_EPOCH, else the release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)  # and with it cmake/programs.cmake
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -46,6 +42,19 @@ function(settle tree)
   run(find ${tree} -exec touch -h -d @${RELEASE_EPOCH} {} +)
 endfunction()
 
+# tar_gz(DIR ARCHIVE TAR_ARGUMENT...): what the arguments name in DIR, owned
+# by root, as ARCHIVE in OUT, gzipped without a name or time inside.
+function(tar_gz dir archive)
+  execute_process(
+    COMMAND ${TAR} --create --file=- --format=gnu --owner=0 --group=0 --numeric-owner
+            --mtime=@${RELEASE_EPOCH} ${ARGN}
+    COMMAND gzip -9n
+    WORKING_DIRECTORY ${dir} OUTPUT_FILE ${OUT}/${archive} RESULTS_VARIABLE rcs)
+  if(NOT rcs STREQUAL "0;0")
+    message(FATAL_ERROR "${archive}: tar and gzip exited ${rcs}")
+  endif()
+endfunction()
+
 # pack(TOP ARCHIVE): the folder STAGE/TOP as ARCHIVE in OUT, a zip or a
 # tarball. A zip holds local times, so it is written in UTC, and no other
 # file times (zip -X).
@@ -60,14 +69,7 @@ function(pack top archive)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -9 -q ${OUT}/${archive} -@
                     WORKING_DIRECTORY ${stage} INPUT_FILE ${stage}/${top}.list COMMAND_ERROR_IS_FATAL ANY)
   else()
-    execute_process(
-      COMMAND ${TAR} --create --file=- --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
-              --mtime=@${RELEASE_EPOCH} -- ${top}
-      COMMAND gzip -9n
-      WORKING_DIRECTORY ${stage} OUTPUT_FILE ${OUT}/${archive} RESULTS_VARIABLE rcs)
-    if(NOT rcs STREQUAL "0;0")
-      message(FATAL_ERROR "${archive}: tar and gzip exited ${rcs}")
-    endif()
+    tar_gz(${stage} ${archive} --sort=name -- ${top})
   endif()
 endfunction()
 
@@ -120,56 +122,31 @@ foreach(build IN LISTS BUILDS)
 endforeach()
 
 # The source archive: the project's files, byte for byte (a link as a link:
-# S, its target unchanged), in name order,
-# owned by root, with the modes git knows (644, or 755 for a program) and the
-# release's time stamp, so that the tree it unpacks to makes the same
-# archive again. The project's files are what git tracks in a git work tree;
-# in a tree unpacked from the source archive, every file but the build
-# folders (those under build/, which .gitignore names). Either way, not
-# releases/ (below).
+# S, its target unchanged), in name order, owned by root, with the modes git
+# knows (644, or 755 for a program) and the release's time, so that the tree
+# it unpacks to makes the same archive again. The project's files are what
+# git tracks in a git work tree; in a tree unpacked from the source archive,
+# all but the build folders (not entered: a developer build holds thousands
+# of files, and links that lead out of the tree).
 if(GIT AND EXISTS ${SOURCE}/.git)
   execute_process(COMMAND ${GIT} ls-files WORKING_DIRECTORY ${SOURCE}
-                  OUTPUT_VARIABLE files RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "git ls-files failed in ${SOURCE}: ${rc}")
-  endif()
-  string(REGEX REPLACE "\n$" "" files "${files}")
-  string(REPLACE "\n" ";" files "${files}")
+                  OUTPUT_VARIABLE files COMMAND_ERROR_IS_FATAL ANY)
 else()
-  # Not into build/ at all: a developer build holds thousands of files, and
-  # its wine prefix links that lead out of the tree (not followed either).
-  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
-  list(REMOVE_ITEM entries build)
-  set(files)
-  foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY ${SOURCE}/${entry} AND NOT IS_SYMLINK ${SOURCE}/${entry})
-      file(GLOB_RECURSE below RELATIVE ${SOURCE} ${SOURCE}/${entry}/*)
-      list(APPEND files ${below})
-    else()
-      list(APPEND files ${entry})
-    endif()
-  endforeach()
   file(RELATIVE_PATH build_in_source ${SOURCE} ${BUILD})
-  if(NOT build_in_source MATCHES "^\\.\\./")
-    list(FILTER files EXCLUDE REGEX "^${build_in_source}/")
-  endif()
+  execute_process(COMMAND find . -path ./build -prune -o -path ./${build_in_source} -prune -o ! -type d -print
+                  WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE files COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "(^|\n)\\./" "\\1" files "${files}")
 endif()
+string(REGEX REPLACE "\n$" "" files "${files}")
+string(REPLACE "\n" ";" files "${files}")
 # Not the records of earlier releases (releases/), which are made after the
 # release they record, and would change it.
 list(FILTER files EXCLUDE REGEX "^releases/")
 list(SORT files)
 list(JOIN files "\n" file_list)
 file(WRITE ${BUILD}/source-files.txt "${file_list}\n")
-set(source_archive argtrace-${VERSION}.tar.gz)
-execute_process(
-  COMMAND ${TAR} --create --file=- --format=gnu --no-recursion --verbatim-files-from
-          --files-from=${BUILD}/source-files.txt --transform=s,^,argtrace-${VERSION}/,S
-          --owner=0 --group=0 --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${RELEASE_EPOCH}
-  COMMAND gzip -9n
-  WORKING_DIRECTORY ${SOURCE} OUTPUT_FILE ${OUT}/${source_archive} RESULTS_VARIABLE rcs)
-if(NOT rcs STREQUAL "0;0")
-  message(FATAL_ERROR "the source archive failed: tar and gzip exited ${rcs}")
-endif()
+tar_gz(${SOURCE} argtrace-${VERSION}.tar.gz --no-recursion --verbatim-files-from
+       --files-from=${BUILD}/source-files.txt --transform=s,^,argtrace-${VERSION}/,S --mode=a+rX,u+w,go-w)
 
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
