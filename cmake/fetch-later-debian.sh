@@ -6,14 +6,11 @@
 # the folder that cmake/programs.cmake names, with a file VERSION that says
 # what it holds, and SHA256SUMS, the checksums of the packages fetched:
 #
-# - musl, for the programs of programs.txt (beside this file) whose musl
-#   folder is FOLDER@SUITE=VERSION: musl and musl-dev, into FOLDER (which
-#   cmake/linux-musl.cmake reads), their specs file pointed there.
-#   They are Multi-Arch: same, and could not be installed beside this
-#   machine's older musl anyway.
-# - python3-cyclonedx-lib, for the CycloneDX schemas it ships, and
-#   python3-packageurl, into cyclonedx (with which
-#   packaging/check_packages.sh checks the bill of materials).
+# musl, for the programs of programs.txt (beside this file) whose musl
+# folder is FOLDER@SUITE=VERSION: musl and musl-dev, into FOLDER (which
+# cmake/linux-musl.cmake reads), their specs file pointed there. They are
+# Multi-Arch: same, and could not be installed beside this machine's older
+# musl anyway.
 #
 # Needs root; safe to run again. Usage: sudo cmake/fetch-later-debian.sh
 # In the environment, FETCH_ROOT=DIR puts everything into DIR in place of
@@ -25,7 +22,6 @@ here=$(dirname "$0")
 table() { cmake -D PRINT="$1" -P "$here/programs.cmake"; }
 root=${FETCH_ROOT:-$(table later-debian)}
 keyring=${FETCH_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
-cyclonedx=(trixie all cyclonedx python3-cyclonedx-lib=9.1.0-2 python3-packageurl=0.16.0-2)
 step() { echo "fetch-later-debian: $*"; }
 fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
 
@@ -37,7 +33,6 @@ archive=$("$here/debian-archive.sh") || fail "no archive to fetch from"
 fetch() {
   local suite=$1 arch=$2 folder=$3
   shift 3
-  [[ $arch != all ]] || arch=$(dpkg --print-architecture)
   apt=$(mktemp -d)
   trap 'rm -rf "${apt:?}"' EXIT
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/parts" "$apt/preferences"
@@ -82,8 +77,3 @@ while read -r arch folder suite version; do
   finish "$folder" "$suite $version"
 done < <(table fetched)
 
-set -- "${cyclonedx[@]}"
-if ! have "$3" "$1 ${*:4}"; then
-  fetch "$@"
-  finish "$3" "$1 ${*:4}"
-fi

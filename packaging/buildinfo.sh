@@ -65,7 +65,8 @@ elif [[ ${1:-} == --compare ]]; then
     fi
     [[ $here == "$version" ]] || { echo "$package: $version in the release, $here here"; status=1; }
   done < <({ field Installed-Build-Depends "$2"; field Fetched-Build-Depends "$2"; } | sed 's/ (= / /; s/)$//')
-  if ((${#fetched[@]})) &&
+  # (A record before 1.2.0 holds no checksums of what was fetched.)
+  if grep -q '^Fetched-Checksums-Sha256:$' "$2" &&
      ! cmp -s <(field Fetched-Checksums-Sha256 "$2" | sort) <(cat "${fetched[@]}" 2>/dev/null | sed 's/  / /' | sort); then
     echo "what was fetched from a later Debian release: other checksums here"
     status=1

@@ -3,16 +3,17 @@
 # mmdebstrap makes from the archive this machine's apt uses: the sources
 # formatted as clang-format wants and clean by clang-tidy (all but the
 # Windows-only tests/windows/spawn.cpp, for which it has no Windows
-# headers); a plain and a developer configure without a CMake warning; and
-# the Debian packages DEB... clean by lintian, down to pedantic.
-# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DEB...
+# headers); a plain and a developer configure without a CMake warning; of
+# FILE..., each Debian package clean by lintian, down to pedantic, and each
+# bill of materials valid (packaging/check_bom.py).
+# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh FILE...
 # The root is kept in /opt/argtrace-debian13 and made anew when the list of
 # packages it holds changes; `check_debian13.sh --root` makes it, no more.
 set -euo pipefail
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
 root=/opt/argtrace-debian13
-include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian
+include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian,python3-cyclonedx-lib,python3-jsonschema
 
 if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
   archive=$("$source_dir/cmake/debian-archive.sh") || fail "no archive to make the root from"
@@ -34,9 +35,9 @@ mkdir "$work/src" "$work/packages"
    find . -path ./build -prune -o -type f -print0; fi | tar --null --files-from=- -c) |
   tar -x -C "$work/src"
 i=0
-for deb in "$@"; do  # each in a folder of its own: two may share a name
+for file in "$@"; do  # each in a folder of its own: two may share a name
   i=$((i + 1))
-  mkdir "$work/packages/$i" && cp "$deb" "$work/packages/$i/"
+  mkdir "$work/packages/$i" && cp "$file" "$work/packages/$i/"
 done
 
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
@@ -58,5 +59,9 @@ echo "every source clean"
 echo "== lintian $(lintian --print-version)"
 TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$1"/packages/*/*.deb
 echo "nothing to report"
+for bom in "$1"/packages/*/*.cdx.json; do
+  python3 packaging/check_bom.py "$bom"
+  echo "${bom##*/}: valid, every package URL a Debian source package"
+done
 ' check "${work#"$root"}" || fail "the checks in Debian 13 (above)"
 echo "check_debian13: all pass"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release in DIR where it can go wrong beyond its programs, which
-# the tests ran already, byte for byte these: the bill of materials against
-# CycloneDX's schema; the texts, manual page and install commands that users
-# follow; and the source archive built as packagers build it: as README.md
+# the tests ran already, byte for byte these: the parts that the bill of
+# materials names, recorded; the texts, manual page and install commands
+# that users follow; and the source archive built as packagers build it: as README.md
 # says, without GoogleTest, without strace and statically, and as Debian
 # builds a package (debhelper, blhc), whose .deb it leaves in DEBIAN_OUT
 # (lintian reads it in packaging/check_debian13.sh).
@@ -19,9 +19,9 @@ bom=$(echo argtrace-*.cdx.json)
 version=${bom#argtrace-} version=${version%.cdx.json}
 
 echo "== $bom"
-python=$(cmake -D PRINT=later-debian -P "$source_dir/cmake/programs.cmake")/cyclonedx/usr/lib/python3/dist-packages
-parts=$(/usr/bin/python3 "$source_dir/packaging/check_bom.py" "$python" "$bom") ||
-  fail "the bill of materials (above)"
+parts=$(python3 -c 'import json, sys
+for file in json.load(open(sys.argv[1]))["components"]:
+    print(file["name"] + ":", ", ".join(p["name"] + " (= " + p["version"] + ")" for p in file["components"]))' "$bom")
 echo "$parts"
 
 # Each part that a program holds, as the bill of materials lists it (and
