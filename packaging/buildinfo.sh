@@ -119,12 +119,14 @@ done
 # of these builds).
 shopt -s nullglob
 programs+=(make sh cmake tar gzip zip dpkg-deb find touch chmod /usr/lib/bfd-plugins/* /usr/*/lib/bfd-plugins/*)
-# Each program, and the libraries it loads.
-for program in $(printf '%s\n' "${programs[@]}" | sort -u); do
-  [[ $program == /* ]] || program=$(command -v "$program")
-  paths+=("$program")
-  mapfile -t -O ${#paths[@]} paths < <(ldd "$program" 2>/dev/null | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p; s/^\t\(\/[^ ]*\) .*/\1/p')
+# Each program, and the libraries it loads (ldd, a few at a time).
+mapfile -t programs < <(printf '%s\n' "${programs[@]}" | grep . | sort -u)
+for i in "${!programs[@]}"; do
+  [[ ${programs[i]} == /* ]] || programs[i]=$(command -v "${programs[i]}")
 done
+paths+=("${programs[@]}")
+mapfile -t -O ${#paths[@]} paths < <(printf '%s\n' "${programs[@]}" | xargs -d '\n' -n 8 -P "$(nproc)" ldd 2>/dev/null |
+  sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p; s/^\t\(\/[^ ]*\) .*/\1/p')
 mapfile -t paths < <(printf '%s\n' "${paths[@]}" | sort -u)
 # A link by which the build found a program (aarch64-linux-gnu-g++) may be
 # another package's than the program (g++-aarch64-linux-gnu): both belong
