@@ -2,13 +2,15 @@
 # Rebuilds the recorded release VERSION from its record alone (releases/
 # VERSION: its commit and its buildinfo) in a fresh Debian 12 root, and
 # compares every file with the record. The root gets the packages that the
-# buildinfo lists, and nothing else, at their versions where the archive
-# still offers them (else the version it offers, saying so); the commit's
+# buildinfo lists, and nothing else (but for a record before 1.2.0, which
+# left some out), at their versions where the archive still offers them
+# (else the version it offers, saying so); the commit's
 # cmake/fetch-later-debian.sh fetches what Debian 12 lacks. Says which
-# files differ from the record, and which recorded packages the root has at
-# another version. Exit status 1 if a file differs.
-# Needs root (mmdebstrap, chroot) and the archive that this machine's apt
-# uses, in either of apt's source formats; no user namespace.
+# files differ from the record, and which recorded packages, or fetched
+# ones, the root has at another version. Exit status 1 if a file differs.
+# Needs root (mmdebstrap, chroot) and the archives that this machine's apt
+# takes Debian 12 and its security updates from, in either of apt's source
+# formats; no user namespace.
 # Usage: sudo packaging/rebuild.sh VERSION
 set -euo pipefail
 cd "$(dirname "$0")/.."
