@@ -119,13 +119,14 @@ done
 # of these builds).
 shopt -s nullglob
 programs+=(make sh cmake tar gzip zip dpkg-deb find touch chmod /usr/lib/bfd-plugins/* /usr/*/lib/bfd-plugins/*)
-# Each program, and the libraries it loads (ldd, a few at a time).
+# Each program, and the libraries it loads (ldd, a few at a time; not those
+# that the environment preloads, as faketime does).
 mapfile -t programs < <(printf '%s\n' "${programs[@]}" | grep . | sort -u)
 for i in "${!programs[@]}"; do
   [[ ${programs[i]} == /* ]] || programs[i]=$(command -v "${programs[i]}")
 done
 paths+=("${programs[@]}")
-mapfile -t -O ${#paths[@]} paths < <(printf '%s\n' "${programs[@]}" | xargs -d '\n' -n 8 -P "$(nproc)" ldd 2>/dev/null |
+mapfile -t -O ${#paths[@]} paths < <(printf '%s\n' "${programs[@]}" | xargs -d '\n' -n 8 -P "$(nproc)" env -u LD_PRELOAD ldd 2>/dev/null |
   sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p; s/^\t\(\/[^ ]*\) .*/\1/p')
 mapfile -t paths < <(printf '%s\n' "${paths[@]}" | sort -u)
 # A link by which the build found a program (aarch64-linux-gnu-g++) may be
