@@ -1,18 +1,14 @@
 # The programs of cmake/programs.txt, each built from its preset (release or
-# windows, with -DARGTRACE_PROCESSOR) into <build>/NAME as part of `all`;
-# the tests, the packages and the benchmark use them. Where the build has
-# tests, also each other Linux program's distribution build (the cross
-# preset: dynamic, against its glibc) into <build>/NAME-glibc, for its
-# tests alone. Each is configured now, so that a missing cross tool shows
-# at once: the error its toolchain file gives becomes the reason its tests
-# are skipped. argtrace_builds and argtrace_glibc_builds name the programs
-# whose builds are made here; for each of the others argtrace_unbuilt_NAME
-# (or NAME-glibc) says why not.
-
-# Each job FOLDER:PRESET:PROCESSOR configures FOLDER of the build from
-# PRESET for PROCESSOR. A configure is mostly one process waiting for
-# another, so they all run at once: execute_process starts every command of
-# a pipeline together (their output goes to FOLDER.log, none down the pipe).
+# windows, with -DARGTRACE_PROCESSOR) into <build>/NAME as part of `all`.
+# Where the build has tests, also each other Linux program's distribution
+# build (the cross preset) into <build>/NAME-glibc, for its tests alone.
+# Each is configured now, so that a missing cross tool shows at once as the
+# reason its tests are skipped. argtrace_builds and argtrace_glibc_builds
+# name the builds made; argtrace_unbuilt_NAME says why another is not.
+#
+# A configure is mostly one process waiting for another, so they all run at
+# once: execute_process starts every command of a pipeline together (each
+# FOLDER's output goes to FOLDER.log, none down the pipe).
 set(jobs)
 foreach(name IN LISTS argtrace_programs)
   set(processor ${argtrace_${name}_processor})
