@@ -91,8 +91,12 @@ elif [[ ${1:-} == --traced ]]; then
     }' "$2" | grep -v '^/etc/' | sort -u | xargs -r -d '\n' realpath -q -e -- | sort -u |
     grep -v -e '^/etc/' -e '^/usr/lib/locale/' -e '^/usr/bin/git$' |
     while read -r file; do [[ ! -f $file ]] || echo "$file"; done)
-  missing=$(owners "${files[@]}" | sort -k1,1 | join -v 1 - <(listed "$3" | sort)) || true
-  [[ -z $missing ]] || { echo "the build ran or read these files, of packages that $3 does not list:"; echo "$missing"; exit 1; }
+  # A file that packages share (a copyright file of Multi-Arch: same ones)
+  # needs one of them listed.
+  missing=$(owners "${files[@]}" | awk 'NR == FNR { listed[$1]; next }
+    { owners[$2] = owners[$2] " " $1 } $1 in listed { found[$2] }
+    END { for (file in owners) if (!(file in found)) print file ":" owners[file] }' <(listed "$3") - | sort)
+  [[ -z $missing ]] || { echo "the build ran or read these files, of no package that $3 lists:"; echo "$missing"; exit 1; }
   exit 0
 fi
 
