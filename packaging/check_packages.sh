@@ -72,7 +72,13 @@ readme_commands() {
   [[ -z $(find "$home" -type f) ]] || fail "left after the commands of $1: $(find "$home" -type f)"
   echo "ran the commands of $1: ${commands//$'\n'/; }"
 }
-echo 'APT::Get::Assume-Yes "true";' >"$work/apt-yes.conf"
+# apt's questions answered yes; and a cache of its package lists kept in
+# the check's folder, for a machine whose apt keeps none (a Docker image's
+# docker-clean in apt.conf.d, left out here), so that each apt run does not
+# read them all again.
+mkdir "$work/apt-parts"
+printf 'APT::Get::Assume-Yes "true";\nDir::Etc::Parts "%s";\nDir::Cache::pkgcache "%s";\nDir::Cache::srcpkgcache "%s";\n' \
+  "$work/apt-parts" "$work/pkgcache.bin" "$work/srcpkgcache.bin" >"$work/apt-yes.conf"
 
 # This machine's tarball, as its README and README.md install and remove it.
 echo "== $tarball.tar.gz"
