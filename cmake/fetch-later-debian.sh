@@ -76,4 +76,3 @@ while read -r arch folder suite version; do
   sed -i "s,/usr/\\(include\\|lib\\)/,$root/$folder/usr/\\1/,g" "$root/$folder.new/usr/lib/$folder/musl-gcc.specs"
   finish "$folder" "$suite $version"
 done < <(table fetched)
-

@@ -158,17 +158,18 @@ echo "Format: 1.0"
 echo "Source: argtrace"
 echo "Version: $version"
 echo "Build-Architecture: $(dpkg --print-architecture)"
-echo "Build-Date: $(LC_ALL=C date -u -R -d "@$epoch")"
+echo "Build-Date: $(date -u -R -d "@$epoch")"
 echo "Installed-Build-Depends:"
 dpkg-query -W -f='${binary:Package} ${Version}\n' $(printf '%s\n' "${packages[@]}" | sort -u) |
-  LC_ALL=C sort -u | sed 's/^\([^ ]*\) \(.*\)/ \1 (= \2),/; $s/,$//'
+  sort -u | sed 's/^\([^ ]*\) \(.*\)/ \1 (= \2),/; $s/,$//'
 if ((${#fetched[@]})); then
+  mapfile -t fetched < <(printf '%s\n' "${fetched[@]}" | sort -u)
   echo "Fetched-Build-Depends:"
-  for folder in $(printf '%s\n' "${fetched[@]}" | LC_ALL=C sort -u); do
+  for folder in "${fetched[@]}"; do
     echo " $folder (= $(cat "$folder/VERSION")),"
   done | sed '$s/,$//'
   echo "Fetched-Checksums-Sha256:"
-  for folder in $(printf '%s\n' "${fetched[@]}" | LC_ALL=C sort -u); do
+  for folder in "${fetched[@]}"; do
     sed 's/^\([^ ]*\)  / \1 /' "$folder/SHA256SUMS"
   done
 fi

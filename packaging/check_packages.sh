@@ -2,10 +2,10 @@
 # Checks the release in DIR where it can go wrong beyond its programs, which
 # the tests ran already, byte for byte these: the parts that the bill of
 # materials names, recorded; the texts, manual page and install commands
-# that users follow; and the source archive built as packagers build it: as README.md
-# says, without GoogleTest, without strace and statically, and as Debian
-# builds a package (debhelper, blhc), whose .deb it leaves in DEBIAN_OUT
-# (lintian reads it in packaging/check_debian13.sh).
+# that users follow; and the source archive built as packagers build it: as
+# README.md says, without GoogleTest, without strace and statically, and as
+# Debian builds a package (debhelper, blhc), whose .deb it leaves in
+# DEBIAN_OUT (lintian reads it in packaging/check_debian13.sh).
 # Installs and removes this machine's Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR DEBIAN_OUT
 set -euo pipefail
