@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The verdicts of Debian 13's tools, in a Debian 13 (trixie) root that
-# mmdebstrap makes from the archive this machine's apt uses: the sources
-# formatted as clang-format wants and clean by clang-tidy (all but the
-# Windows-only tests/windows/spawn.cpp, for which it has no Windows
-# headers); a plain and a developer configure without a CMake warning; of
-# FILE..., each Debian package clean by lintian, down to pedantic, and each
-# bill of materials valid (packaging/check_bom.py).
-# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh FILE...
+# mmdebstrap makes from the archive this machine's apt uses, on the release
+# in DIR: the sources of its source archive formatted as clang-format wants
+# and clean by clang-tidy (all but the Windows-only tests/windows/spawn.cpp,
+# for which it has no Windows headers); a plain and a developer configure
+# without a CMake warning; each Debian package of DIR, and each further
+# DEB, clean by lintian, down to pedantic; its bill of materials valid
+# (packaging/check_bom.py).
+# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DIR [DEB...]
 # The root is kept in /opt/argtrace-debian13 and made anew when the list of
 # packages it holds changes; `check_debian13.sh --root` makes it, no more.
 set -euo pipefail
@@ -24,18 +25,18 @@ if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
 fi
 [[ ${1:-} != --root ]] || exit 0
 
-# The project's files, as the source archive holds them (all that git
-# tracks but releases/), and the packages.
+# The source archive unpacked, and the packages.
+dir=$1
+shift
+bom=$(cd "$dir" && echo argtrace-*.cdx.json)
+version=${bom#argtrace-} version=${version%.cdx.json}
 work=$(mktemp -d "$root/tmp/check.XXXXXX")
 trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
 mount -t proc proc "$root/proc"
 mkdir "$work/src" "$work/packages"
-(cd "$source_dir" &&
- if git rev-parse --git-dir >/dev/null 2>&1; then git ls-files -z -- . ':!:releases/'; else
-   find . -path ./build -prune -o -type f -print0; fi | tar --null --files-from=- -c) |
-  tar -x -C "$work/src"
+tar -xzf "$dir/argtrace-$version.tar.gz" --strip-components=1 -C "$work/src"
 i=0
-for file in "$@"; do  # each in a folder of its own: two may share a name
+for file in "$dir"/*.deb "$dir/$bom" "$@"; do  # each in a folder of its own: two may share a name
   i=$((i + 1))
   mkdir "$work/packages/$i" && cp "$file" "$work/packages/$i/"
 done
