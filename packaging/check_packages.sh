@@ -13,10 +13,33 @@ dir=$(realpath "$1") debian_out=$(realpath -m "$2")
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wait; rm -rf "$work"' EXIT  # the builds below run meanwhile
 cd "$dir"
 bom=$(echo argtrace-*.cdx.json)
 version=${bom#argtrace-} version=${version%.cdx.json}
+
+# The source archive, unpacked; its builds by packagers (below) run
+# meanwhile, each a process at a time for the most part.
+src=$work/argtrace-$version
+tar -xzf "argtrace-$version.tar.gz" -C "$work"
+
+# A packager's build without GoogleTest says that its tests are off; one
+# without strace, that those tests are skipped; both build, and pass what
+# tests they have. So does one with the documented ARGTRACE_STATIC, whose
+# tests then check the headers of a static PIE.
+# packager_build FOLDER CMAKE-ARGUMENT...: logged in FOLDER.log.
+packager_build() {
+  local folder=$work/$1
+  shift
+  cmake -S "$src" -B "$folder" "$@" && cmake --build "$folder" && ctest --test-dir "$folder"
+}
+packager_build no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/no-gtest.log" 2>&1 &
+no_gtest=$!
+packager_build static -DSTRACE= -DARGTRACE_STATIC=ON >"$work/static.log" 2>&1 &
+static=$!
+# As Debian builds it, from its debian/.
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/debian.log" 2>&1 &
+debian=$!
 
 echo "== $bom"
 parts=$(python3 -c 'import json, sys
@@ -117,7 +140,6 @@ hash -r
 # The source archive as README.md's "Build from source" builds it, in a
 # fresh folder: the one program, its tests, a staged install.
 echo "== argtrace-$version.tar.gz"
-tar -xzf "argtrace-$version.tar.gz" -C "$work"
 build_commands=$(sed -n '/^## Build from source/,/^## /s/^    \(cmake \|ctest \|DESTDIR=\)/\1/p' "$source_dir/README.md")
 build_commands=${build_commands//argtrace-${version%~dev}/argtrace-$version}
 (cd "$work" && bash -euc "$build_commands" >"$work/log" 2>&1) ||
@@ -130,33 +152,24 @@ expected=$(printf './usr/%s\n' bin/argtrace share/doc/argtrace/LICENSE share/doc
 programs=$(find "$work/build" -type f -name 'argtrace*' -perm -u+x ! -name argtrace_test)
 [[ $programs == "$work/build/argtrace" ]] || fail "the plain build made other programs: $programs"
 man_page "$work/staging/usr/share/man/man1/argtrace.1.gz"
-src=$work/argtrace-$version
 
-# A packager's build without GoogleTest says that its tests are off; one
-# without strace, that those tests are skipped; both build, and pass what
-# tests they have. So does one with the documented ARGTRACE_STATIC, whose
-# tests then check the headers of a static PIE.
-# packager_build FOLDER SAYS CMAKE-ARGUMENT...
-packager_build() {
-  local folder=$work/$1 says=$2
-  shift 2
-  { cmake -S "$src" -B "$folder" "$@" && cmake --build "$folder" && ctest --test-dir "$folder"; } \
-    >"$work/log" 2>&1 || fail "the build with $*, or its tests: $(cat "$work/log")"
-  grep -q "$says" "$work/log" || fail "the build with $* did not say '$says': $(cat "$work/log")"
-  echo "with $*: builds, passes, says '$says'"
+# packager_build's verdicts: JOB NAME SAYS, where the build NAME says SAYS.
+built() {
+  wait "$1" || fail "the build $2, or its tests: $(cat "$work/$2.log")"
+  grep -q "$3" "$work/$2.log" || fail "the build $2 did not say '$3': $(cat "$work/$2.log")"
+  echo "$2: builds, passes, says '$3'"
 }
-packager_build no-gtest "Tests are off: GoogleTest not found" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-packager_build static "tests will be skipped: strace not found" -DSTRACE= -DARGTRACE_STATIC=ON
-grep -q "argtrace.hardening .*Passed" "$work/log" || fail "the static build's headers were not checked"
+built $no_gtest no-gtest "Tests are off: GoogleTest not found"
+built $static static "tests will be skipped: strace not found"
+grep -q "argtrace.hardening .*Passed" "$work/static.log" || fail "the static build's headers were not checked"
 
-# As Debian builds it, from its debian/: dynamically linked, depending on
-# libc6, its tests run by dh_auto_test, its build log clean by blhc.
+# The Debian build: dynamically linked, depending on libc6, its tests run
+# by dh_auto_test, its build log clean by blhc.
 echo "== argtrace-$version.tar.gz, built as a Debian package"
-(cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/log" 2>&1 ||
-  fail "dpkg-buildpackage: $(tail -n 40 "$work/log")"
-grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/log" || fail "dh_auto_test ran no tests"
-grep -q 'argtrace.hardening .*Passed' "$work/log" || fail "dh_auto_test did not check the headers"
-blhc --all "$work/log" || fail "blhc reports the build log (above)"
+wait $debian || fail "dpkg-buildpackage: $(tail -n 40 "$work/debian.log")"
+grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/debian.log" || fail "dh_auto_test ran no tests"
+grep -q 'argtrace.hardening .*Passed' "$work/debian.log" || fail "dh_auto_test did not check the headers"
+blhc --all "$work/debian.log" || fail "blhc reports the build log (above)"
 echo "blhc: nothing to report"
 deb=$(echo "$work"/argtrace_"$version"_*.deb)
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
