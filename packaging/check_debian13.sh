@@ -15,6 +15,9 @@ source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
 root=/opt/argtrace-debian13
 include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian,python3-cyclonedx-lib,python3-jsonschema
+# One run at a time: a second waits while the first makes the root or uses it.
+exec 9>/run/lock/argtrace-debian13.lock
+flock 9
 
 if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
   archive=$("$source_dir/cmake/debian-archive.sh") || fail "no archive to make the root from"
