@@ -4,10 +4,10 @@
 # in DIR: the sources of its source archive formatted as clang-format wants
 # and clean by clang-tidy (all but the Windows-only tests/windows/spawn.cpp,
 # for which it has no Windows headers); a plain and a developer configure
-# without a CMake warning; each Debian package of DIR, and each further
-# DEB, clean by lintian, down to pedantic; its bill of materials valid
-# (packaging/check_bom.py).
-# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DIR [DEB...]
+# without a CMake warning; each Debian package of DIR clean by lintian, down
+# to pedantic; its bill of materials valid (packaging/check_bom.py). Or on
+# the Debian packages DEB...: lintian's verdict alone.
+# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DIR|DEB...
 # The root is kept in /opt/argtrace-debian13 and made anew when the list of
 # packages it holds changes; `check_debian13.sh --root` makes it, no more.
 set -euo pipefail
@@ -29,42 +29,47 @@ fi
 [[ ${1:-} != --root ]] || exit 0
 
 # The source archive unpacked, and the packages.
-dir=$1
-shift
-bom=$(cd "$dir" && echo argtrace-*.cdx.json)
-version=${bom#argtrace-} version=${version%.cdx.json}
 work=$(mktemp -d "$root/tmp/check.XXXXXX")
 trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
 mount -t proc proc "$root/proc"
-mkdir "$work/src" "$work/packages"
-tar -xzf "$dir/argtrace-$version.tar.gz" --strip-components=1 -C "$work/src"
+mkdir "$work/packages"
+if [[ -d $1 ]]; then
+  bom=$(cd "$1" && echo argtrace-*.cdx.json)
+  version=${bom#argtrace-} version=${version%.cdx.json}
+  mkdir "$work/src"
+  tar -xzf "$1/argtrace-$version.tar.gz" --strip-components=1 -C "$work/src"
+  set -- "$1"/*.deb "$1/$bom"
+fi
 i=0
-for file in "$dir"/*.deb "$dir/$bom" "$@"; do  # each in a folder of its own: two may share a name
+for file in "$@"; do  # each in a folder of its own: two may share a name
   i=$((i + 1))
   mkdir "$work/packages/$i" && cp "$file" "$work/packages/$i/"
 done
 
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
   bash -euo pipefail -c '
-cd "$1/src"
-sources() { find src tests -name "*.cpp" -o -name "*.hpp"; }
-echo "== clang-format $(clang-format --version | grep -o "[0-9][0-9.]*" | head -n 1)"
-sources | xargs clang-format --dry-run --Werror
-echo "every source formatted"
-echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
-for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
-  cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
-  if grep -A 8 "CMake .*Warning" "$1/configure.log"; then echo "cmake $configure warns (above)"; exit 1; fi
-  echo "cmake $configure: no warning"
-done
-echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
-sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$1/plain" --quiet
-echo "every source clean"
+shopt -s nullglob
+if [[ -d $1/src ]]; then
+  cd "$1/src"
+  sources() { find src tests -name "*.cpp" -o -name "*.hpp"; }
+  echo "== clang-format $(clang-format --version | grep -o "[0-9][0-9.]*" | head -n 1)"
+  sources | xargs clang-format --dry-run --Werror
+  echo "every source formatted"
+  echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
+  for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
+    cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
+    if grep -A 8 "CMake .*Warning" "$1/configure.log"; then echo "cmake $configure warns (above)"; exit 1; fi
+    echo "cmake $configure: no warning"
+  done
+  echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
+  sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$1/plain" --quiet
+  echo "every source clean"
+fi
 echo "== lintian $(lintian --print-version)"
 TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$1"/packages/*/*.deb
 echo "nothing to report"
 for bom in "$1"/packages/*/*.cdx.json; do
-  python3 packaging/check_bom.py "$bom"
+  python3 "$1/src/packaging/check_bom.py" "$bom"
   echo "${bom##*/}: valid, every package URL a Debian source package"
 done
 ' check "${work#"$root"}" || fail "the checks in Debian 13 (above)"
