@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The verdicts of Debian 13's tools, in a Debian 13 (trixie) root that
 # mmdebstrap makes from the archive this machine's apt uses, on the release
-# in DIR: the sources of its source archive formatted as clang-format wants
-# and clean by clang-tidy (all but the Windows-only tests/windows/spawn.cpp,
-# for which it has no Windows headers); a plain and a developer configure
-# without a CMake warning; each Debian package of DIR clean by lintian, down
-# to pedantic; its bill of materials valid (packaging/check_bom.py). Or on
-# the Debian packages DEB...: lintian's verdict alone.
+# in DIR: every source of its source archive formatted as clang-format
+# wants, and clean by clang-tidy but the Windows-only tests/windows/spawn.cpp
+# (no Windows headers here); a plain and a developer configure (the dev
+# preset fails on a CMake warning); each Debian package of DIR clean by
+# lintian, down to pedantic; its bill of materials valid
+# (packaging/check_bom.py). Or on the Debian packages DEB...: lintian's
+# verdict alone.
 # Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DIR|DEB...
 # The root is kept in /opt/argtrace-debian13 and made anew when the list of
 # packages it holds changes; `check_debian13.sh --root` makes it, no more.
 set -euo pipefail
+export LC_ALL=C.UTF-8  # one order and one language for every comparison
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
 root=/opt/argtrace-debian13
@@ -20,7 +22,7 @@ exec 9>/run/lock/argtrace-debian13.lock
 flock 9
 
 if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
-  archive=$("$source_dir/cmake/debian-archive.sh") || fail "no archive to make the root from"
+  archive=$("$source_dir/setup/debian-archive.sh") || fail "no archive to make the root from"
   echo "== a Debian 13 root in $root, from $archive"
   rm -rf "$root"
   mmdebstrap --quiet --variant=apt --include=$include trixie "$root" "$archive" || fail "mmdebstrap"
@@ -56,10 +58,10 @@ if [[ -d $1/src ]]; then
   sources | xargs clang-format --dry-run --Werror
   echo "every source formatted"
   echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
+  # The dev preset fails on a warning of CMake'"'"'s.
   for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
     cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
-    if grep -A 8 "CMake .*Warning" "$1/configure.log"; then echo "cmake $configure warns (above)"; exit 1; fi
-    echo "cmake $configure: no warning"
+    echo "cmake $configure: configured"
   done
   echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
   sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$1/plain" --quiet

@@ -5,7 +5,8 @@
 # buildinfo lists, and nothing else (but for a record before 1.2.0, which
 # left some out), at their versions where the archive still offers them
 # (else the version it offers, saying so); the commit's
-# cmake/fetch-later-debian.sh fetches what Debian 12 lacks. Says which
+# setup/later-debian.sh (cmake/fetch-later-debian.sh before 1.2.0) fetches
+# what Debian 12 lacks. Says which
 # files differ from the record, and which recorded packages, or fetched
 # ones, the root has at another version. Exit status 1 if a file differs.
 # Needs root (mmdebstrap, chroot) and the archives that this machine's apt
@@ -13,12 +14,13 @@
 # formats; no user namespace.
 # Usage: sudo packaging/rebuild.sh VERSION
 set -euo pipefail
+export LC_ALL=C.UTF-8  # one order and one language for every comparison
 cd "$(dirname "$0")/.."
 version=$1 record=$PWD/releases/$1
 fail() { echo "rebuild: FAILED: $*" >&2; exit 2; }
 [[ -s $record/commit && -s $record/argtrace-$version.buildinfo ]] || fail "no record of $version in $record"
-archive=$(cmake/debian-archive.sh bookworm) || fail "no archive for Debian 12 to make the root from"
-security=$(cmake/debian-archive.sh bookworm-security) || fail "no archive for Debian 12's security updates"
+archive=$(setup/debian-archive.sh bookworm) || fail "no archive for Debian 12 to make the root from"
+security=$(setup/debian-archive.sh bookworm-security) || fail "no archive for Debian 12's security updates"
 
 # The record's packages, NAME VERSION a line, and their foreign architectures.
 recorded=$(packaging/buildinfo.sh --field Installed-Build-Depends "$record/argtrace-$version.buildinfo" |
@@ -59,7 +61,7 @@ if dpkg --compare-versions "$2" lt 1.2.0~; then
   apt-get install -q -y --no-install-recommends g++ zip \
     $(cmake -D PRINT=packages -P cmake/programs.cmake | grep -v -e "^qemu" -e "^wine") >/dev/null
 fi
-cmake/fetch-later-debian.sh
+if [[ -e setup/later-debian.sh ]]; then setup/later-debian.sh; else cmake/fetch-later-debian.sh; fi
 echo "== the release, built"
 cmake --workflow --preset package >/tmp/build.log 2>&1 || { tail -n 40 /tmp/build.log; exit 1; }
 echo "== the recorded packages that differ here"
