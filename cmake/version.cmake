@@ -4,12 +4,14 @@
 #   argtrace 1.2.0 (not yet released)
 # whose packages are then version 1.2.0~dev, which sorts below 1.2.0 in
 # dpkg's order: a release's version names one set of files, never a
-# later build's. project()'s VERSION is the number; the Debian changelog's
-# top entry must be for the same version (UNRELEASED while it is not), and
-# gives the time stamp (SOURCE_DATE_EPOCH, as Debian's tools take it).
+# later build's. project()'s VERSION is the number. The Debian changelog's
+# top entry is a Debian revision of that version (1.2.0~dev-1, or a
+# distribution's own: 1.2.0-3, 1.2.0-1~bpo12+1, 1.2.0+nmu1) and gives the
+# time stamp (SOURCE_DATE_EPOCH, as Debian's tools take it); a developer
+# build also holds a released NEWS to the changelog's date.
 # Sets argtrace_version, argtrace_released (ON or OFF), release_epoch,
-# release_date ("December 14, 2026", for the manual page), release_day
-# (2026-12-14) and contact (the changelog's maintainer).
+# release_date ("December 14, 2026", for the manual page) and release_day
+# (2026-12-14).
 set(news_file ${PROJECT_SOURCE_DIR}/NEWS)
 set(changelog_file ${PROJECT_SOURCE_DIR}/debian/changelog)
 # Each version is compared as a string, never put into a pattern.
@@ -22,19 +24,22 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
 elseif(news_day STREQUAL "not yet released")
   set(argtrace_released OFF)
   set(argtrace_version ${PROJECT_VERSION}~dev)
-  set(distribution UNRELEASED)
 else()
   set(argtrace_released ON)
   set(argtrace_version ${PROJECT_VERSION})
-  set(distribution unstable)
 endif()
 
+# The changelog's version, without an epoch, is this version followed by a
+# Debian revision (-...) or a native package's suffix (+...).
 file(STRINGS ${changelog_file} changelog_top LIMIT_COUNT 1)
 string(REPLACE "\\;" ";" changelog_top "${changelog_top}")  # as file(STRINGS) escapes it
-string(REGEX MATCH "^argtrace \\(([^)]*)\\) ([^;]*); " _ "${changelog_top}")
-if(NOT CMAKE_MATCH_1 STREQUAL argtrace_version OR NOT CMAKE_MATCH_2 STREQUAL distribution)
-  message(FATAL_ERROR "${changelog_file} starts '${changelog_top}', not \
-'argtrace (${argtrace_version}) ${distribution}; ' as ${news_file} says")
+string(REGEX REPLACE "^argtrace \\(([0-9]+:)?([^)]*)\\) .*" "\\2" changelog_version "${changelog_top}")
+string(LENGTH "${argtrace_version}" length)
+string(SUBSTRING "${changelog_version}" 0 ${length} upstream)
+string(SUBSTRING "${changelog_version}" ${length} 1 next)
+if(NOT upstream STREQUAL argtrace_version OR NOT next MATCHES "^[-+]?$")
+  message(FATAL_ERROR "${changelog_file} starts '${changelog_top}': not a Debian version of \
+argtrace ${argtrace_version}, as ${news_file} says (argtrace (${argtrace_version}-1) ...)")
 endif()
 file(STRINGS ${changelog_file} changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE ".*>  " "" changelog_date "${changelog_trailer}")
@@ -47,8 +52,6 @@ endif()
 list(GET release 0 release_epoch)
 list(GET release 1 release_date)
 list(GET release 2 release_day)
-if(argtrace_released AND NOT news_day STREQUAL release_day)
+if(argtrace_released AND ARGTRACE_DEVELOPER_MODE AND NOT news_day STREQUAL release_day)
   message(FATAL_ERROR "${news_file} dates ${PROJECT_VERSION} ${news_day}, ${changelog_file} ${release_day}")
 endif()
-# Who to write to: the changelog's maintainer.
-string(REGEX REPLACE "^ -- (.*>)  .*" "\\1" contact "${changelog_trailer}")

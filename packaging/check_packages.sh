@@ -9,6 +9,7 @@
 # Installs and removes this machine's Debian package, so it needs root.
 # Usage: packaging/check_packages.sh DIR DEBIAN_OUT
 set -euo pipefail
+export LC_ALL=C.UTF-8  # one order and one language for every comparison
 dir=$(realpath "$1") debian_out=$(realpath -m "$2")
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
@@ -23,10 +24,10 @@ version=${bom#argtrace-} version=${version%.cdx.json}
 src=$work/argtrace-$version
 tar -xzf "argtrace-$version.tar.gz" -C "$work"
 
-# A packager's build without GoogleTest says that its tests are off; one
-# without strace, that those tests are skipped; both build, and pass what
-# tests they have. So does one with the documented ARGTRACE_STATIC, whose
-# tests then check the headers of a static PIE.
+# Two packagers' builds: one without GoogleTest says that its tests are
+# off; one with the documented ARGTRACE_STATIC and without strace says that
+# the tests counting writes are skipped, and its tests check the headers of
+# a static PIE. Both build, and pass what tests they have.
 # packager_build FOLDER CMAKE-ARGUMENT...: logged in FOLDER.log.
 packager_build() {
   local folder=$work/$1
@@ -37,8 +38,19 @@ packager_build no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/no-gtest.l
 no_gtest=$!
 packager_build static -DSTRACE= -DARGTRACE_STATIC=ON >"$work/static.log" 2>&1 &
 static=$!
-# As Debian builds it, from its debian/.
-(cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/debian.log" 2>&1 &
+# As a distribution builds it, from its debian/ with an entry of its own on
+# top of the changelog: a Debian revision of this version, so that its
+# package is told apart from the release's (which debian/'s own revision,
+# -1, is too).
+debian_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+[[ $debian_version == "$version"-* ]] || fail "debian/changelog's $debian_version is no Debian revision of $version"
+debian_version=$version-1~bpo12+1
+printf 'argtrace (%s) bookworm-backports; urgency=medium\n\n  * Backport.\n\n -- %s  %s\n\n%s\n' \
+  "$debian_version" "A Packager <packager@example.org>" "$(date -R)" "$(cat "$src/debian/changelog")" \
+  >"$work/changelog"
+cp -r "$src" "$work/debian-src"
+cp "$work/changelog" "$work/debian-src/debian/changelog"
+(cd "$work/debian-src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/debian.log" 2>&1 &
 debian=$!
 
 echo "== $bom"
@@ -171,8 +183,20 @@ grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/debian.log" || 
 grep -q 'argtrace.hardening .*Passed' "$work/debian.log" || fail "dh_auto_test did not check the headers"
 blhc --all "$work/debian.log" || fail "blhc reports the build log (above)"
 echo "blhc: nothing to report"
-deb=$(echo "$work"/argtrace_"$version"_*.deb)
+deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
+
+# Both packages on one machine, either first: dpkg knows which it holds.
+release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
+for order in "$release_deb $deb" "$deb $release_deb"; do
+  for file in $order; do
+    apt-get install -q -y --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
+    installed=$(dpkg-query -W -f='${Version}' argtrace)
+    [[ $installed == "$(dpkg-deb --field "$file" Version)" ]] || fail "$file installed, dpkg says $installed"
+  done
+  apt-get purge -q -y argtrace >/dev/null
+done
+echo "the release's package ($version) and the Debian build's ($debian_version): each installed over the other is known by its version"
 mkdir -p "$debian_out"
 cp "$deb" "$debian_out/"
 echo "check_packages: all pass"

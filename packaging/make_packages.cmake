@@ -74,20 +74,17 @@ function(pack top archive)
 endfunction()
 
 # debs(BUILD): the Debian packages of the build BUILD, one for each of
-# Debian's names for its processor, all of one tree but the control file
-# (the build's control.in), which names the architecture, and in
-# Static-Built-Using the Debian source packages that its program embeds
-# (the build's embedded.cmake).
+# Debian's names for its processor, all of one tree but the control file,
+# which dpkg-gencontrol writes from debian/control with the release's
+# version, the architecture, and in Static-Built-Using the Debian source
+# packages that its program embeds (the build's embedded.cmake).
 function(debs build)
   set(tree ${stage}/deb-${build})
   stage_install(${build} ${tree}/usr program news notices debian)
   file(GLOB_RECURSE files RELATIVE ${tree} ${tree}/*)
   list(SORT files)
-  set(size 0)
   set(md5sums)
   foreach(file IN LISTS files)
-    file(SIZE ${tree}/${file} bytes)
-    math(EXPR size "${size} + (${bytes} + 1023) / 1024")
     file(MD5 ${tree}/${file} md5)
     string(APPEND md5sums "${md5}  ${file}\n")
   endforeach()
@@ -98,9 +95,12 @@ function(debs build)
     list(APPEND parts "${source} (= ${embedded_${source}_version})")
   endforeach()
   list(JOIN parts ", " built_using)
-  file(READ ${BUILD}/${build}/control.in control)
   foreach(arch IN LISTS argtrace_${build}_debian)
-    file(CONFIGURE OUTPUT ${tree}/DEBIAN/control CONTENT "${control}" @ONLY)
+    # Its version is the release's, not the changelog's Debian revision:
+    # no Source field names that.
+    run(dpkg-gencontrol -c${SOURCE}/debian/control -l${SOURCE}/debian/changelog -f${stage}/files
+        -P${tree} -v${VERSION} -DArchitecture=${arch} "-DStatic-Built-Using=${built_using}"
+        -Vshlibs:Depends= -Vmisc:Depends= -USource)
     settle(${tree})
     run(dpkg-deb --root-owner-group -Zgzip --build ${tree} ${OUT}/argtrace_${VERSION}_${arch}.deb)
     set(build_of_argtrace_${VERSION}_${arch}.deb ${build} PARENT_SCOPE)
