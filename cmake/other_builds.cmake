@@ -8,7 +8,8 @@
 #
 # A configure is mostly one process waiting for another, so they all run at
 # once: execute_process starts every command of a pipeline together (each
-# FOLDER's output goes to FOLDER.log, none down the pipe).
+# FOLDER's standard error goes to FOLDER.log, its output nowhere, and none
+# down the pipe).
 set(jobs)
 foreach(name IN LISTS argtrace_programs)
   set(processor ${argtrace_${name}_processor})

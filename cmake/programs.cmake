@@ -12,7 +12,7 @@
 #   argtrace_NAME_packages  the Debian packages it needs here
 #   argtrace_NAME_runners   the commands that run it here, each a string of
 #                           words (empty for the native program)
-# and argtrace_later_debian, the folder where cmake/fetch-later-debian.sh
+# and argtrace_later_debian, the folder where setup/later-debian.sh
 # puts what it takes from a later Debian release.
 #
 # For the shell scripts, `cmake -D PRINT=WHAT -P cmake/programs.cmake`
@@ -60,7 +60,7 @@ foreach(line IN LISTS argtrace_lines)
     # Built by this machine's own compiler and run directly: of its
     # packages only musl's, by this machine's name.
     set(argtrace_native ${name})
-    set(argtrace_${name}_runners)
+    set(argtrace_${name}_runners "")
     list(FILTER argtrace_${name}_packages INCLUDE REGEX "^musl-dev(:|$)")
     list(TRANSFORM argtrace_${name}_packages REPLACE ":.*" "")
   endif()
@@ -82,8 +82,12 @@ ${name}: configure each processor in a folder of its own (-B build/${name})")
   endif()
   find_program(CMAKE_CXX_COMPILER ${triple}-g++)
   if(NOT CMAKE_CXX_COMPILER)
-    list(JOIN argtrace_${name}_packages " " needs)
-    message(FATAL_ERROR "${triple}-g++ not found (apt-get install ${needs})")
+    set(compiler g++)  # this machine's own, where the table names none
+    list(FILTER argtrace_${name}_packages INCLUDE REGEX "^g[+][+]")
+    if(argtrace_${name}_packages)
+      set(compiler ${argtrace_${name}_packages})
+    endif()
+    message(FATAL_ERROR "${triple}-g++ not found (apt-get install ${compiler})")
   endif()
 endfunction()
 

@@ -7,7 +7,7 @@
 # its dependency files, the files of its link map; the programs that
 # build and pack the release (make, the shell, CMake, tar, gzip, zip,
 # dpkg-deb, find, touch, chmod); and the libraries that each program loads.
-# Files from a later Debian release (cmake/fetch-later-debian.sh) are named
+# Files from a later Debian release (setup/later-debian.sh) are named
 # by the VERSION file beside them, and the packages fetched by checksum.
 # Build-Date is the release's time stamp, EPOCH, so that the file repeats.
 # Usage: buildinfo.sh VERSION EPOCH LATER_DEBIAN BUILD...

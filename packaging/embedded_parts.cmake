@@ -1,7 +1,7 @@
 # Lists the code of others that a static link put into the program: from the
 # linker's map MAP, the start-up objects it loaded and the archives it took
 # members from; for each, the Debian package that installed it (dpkg-query)
-# or the musl that cmake/fetch-later-debian.sh unpacked into LATER_DEBIAN.
+# or the musl that setup/later-debian.sh unpacked into LATER_DEBIAN.
 # Writes OUT, for include() by who needs it: embedded_parts, the Debian
 # source packages in name order, and for each SOURCE of them
 # embedded_SOURCE_version, embedded_SOURCE_copyright (the copyright file of

@@ -2,7 +2,7 @@
 # $ENV{WINEPREFIX}, creating the prefix on first use. Output goes to files so
 # that no wine process holds on to the test runner's pipes. WINE32, where
 # given, is the 32-bit loader: a prefix made while it could not run (after
-# a reboot, before tests/setup-wine32.sh ran again) has no 32-bit half, and
+# a reboot, before setup/wine32.sh ran again) has no 32-bit half, and
 # is made again once it can.
 set(log $ENV{WINEPREFIX}.log)
 if(ACTION STREQUAL "start")

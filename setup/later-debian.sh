@@ -12,18 +12,18 @@
 # Multi-Arch: same, and could not be installed beside this machine's older
 # musl anyway.
 #
-# Needs root; safe to run again. Usage: sudo cmake/fetch-later-debian.sh
+# Needs root; safe to run again. Usage: sudo setup/later-debian.sh
 # In the environment, FETCH_ROOT=DIR puts everything into DIR in place of
 # that folder, and FETCH_KEYRING=FILE checks the archive's signatures with
 # FILE in place of Debian's archive keyring: with both, CI checks that a
 # wrong key stops the fetch.
 set -euo pipefail
 here=$(dirname "$0")
-table() { cmake -D PRINT="$1" -P "$here/programs.cmake"; }
+table() { cmake -D PRINT="$1" -P "$here/../cmake/programs.cmake"; }
 root=${FETCH_ROOT:-$(table later-debian)}
 keyring=${FETCH_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
-step() { echo "fetch-later-debian: $*"; }
-fail() { echo "fetch-later-debian: FAILED: $*" >&2; exit 1; }
+step() { echo "later-debian: $*"; }
+fail() { echo "later-debian: FAILED: $*" >&2; exit 1; }
 
 [[ $(id -u) == 0 ]] || fail "needs root (writes $root)"
 archive=$("$here/debian-archive.sh") || fail "no archive to fetch from"

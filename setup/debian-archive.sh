@@ -2,7 +2,7 @@
 # Prints the archive that this machine's apt takes SUITE from (default: this
 # machine's own Debian release), whichever of apt's two source formats
 # names it; fails, saying so, where none does.
-# Usage: cmake/debian-archive.sh [SUITE]
+# Usage: setup/debian-archive.sh [SUITE]
 set -euo pipefail
 suite=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
 apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |

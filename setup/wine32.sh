@@ -2,8 +2,8 @@
 # Sets this machine up to run 32-bit Windows programs under wine, as the
 # command argtrace-wine32, so that the tests run the shipped 32-bit
 # argtrace.exe itself. Needs root; safe to run again.
-# Usage: sudo tests/setup-wine32.sh
-#        tests/setup-wine32.sh --folder   prints where the loader goes
+# Usage: sudo setup/wine32.sh
+#        setup/wine32.sh --folder   prints where the loader goes
 #
 # The kernel runs no 32-bit code, so 32-bit programs are handed to qemu-i386
 # through binfmt_misc. wine's 32-bit loader is taken out of the wine32 package
@@ -16,8 +16,8 @@ if [[ ${1:-} == --folder ]]; then
   echo "$folder"
   exit 0
 fi
-step() { echo "setup-wine32: $*"; }
-fail() { echo "setup-wine32: FAILED: $*" >&2; exit 1; }
+step() { echo "wine32: $*"; }
+fail() { echo "wine32: FAILED: $*" >&2; exit 1; }
 
 [[ $(id -u) == 0 ]] || fail "needs root (apt-get, dpkg and binfmt_misc)"
 export DEBIAN_FRONTEND=noninteractive
@@ -33,7 +33,7 @@ if [[ $(qemu_major) -lt 8 ]]; then
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   sources=/etc/apt/sources.list.d/$codename-backports.sources
   if [[ ! -e $sources ]]; then
-    archive=$("$(dirname "$0")/../cmake/debian-archive.sh" "$codename") ||
+    archive=$("$(dirname "$0")/debian-archive.sh" "$codename") ||
       fail "no archive to reuse for backports"
     step "adding $codename-backports from $archive"
     printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: %s\n' \
@@ -101,7 +101,7 @@ fi
 
 # The command that the tests and the package check run it as.
 command=/usr/local/bin/argtrace-wine32
-printf '#!/bin/sh\n# wine'"'"'s 32-bit loader, set up by argtrace'"'"'s tests/setup-wine32.sh\nexec %s "$@"\n' \
+printf '#!/bin/sh\n# wine'"'"'s 32-bit loader, set up by argtrace'"'"'s setup/wine32.sh\nexec %s "$@"\n' \
   "$folder/lib/wine/wine" >"$command"
 chmod 755 "$command"
 
