@@ -9,7 +9,7 @@
 #   argtrace_NAME_musl      musl's folder (empty: Windows)
 #   argtrace_NAME_musl_fetched "SUITE VERSION" where musl comes from a later
 #                           Debian release, else empty
-#   argtrace_NAME_packages  the Debian packages it needs here
+#   argtrace_NAME_packages  the Debian packages that run it here
 #   argtrace_NAME_runners   the commands that run it here, each a string of
 #                           words (empty for the native program)
 # and argtrace_later_debian, the folder where setup/later-debian.sh
@@ -57,12 +57,10 @@ foreach(line IN LISTS argtrace_lines)
   list(JOIN fields " " runners)
   string(REGEX REPLACE " *[|] *" ";" argtrace_${name}_runners "${runners}")
   if(name STREQUAL "linux-${argtrace_host}")
-    # Built by this machine's own compiler and run directly: of its
-    # packages only musl's, by this machine's name.
+    # Built by this machine's own compiler and run directly.
     set(argtrace_native ${name})
     set(argtrace_${name}_runners "")
-    list(FILTER argtrace_${name}_packages INCLUDE REGEX "^musl-dev(:|$)")
-    list(TRANSFORM argtrace_${name}_packages REPLACE ":.*" "")
+    set(argtrace_${name}_packages "")
   endif()
 endforeach()
 
@@ -82,12 +80,7 @@ ${name}: configure each processor in a folder of its own (-B build/${name})")
   endif()
   find_program(CMAKE_CXX_COMPILER ${triple}-g++)
   if(NOT CMAKE_CXX_COMPILER)
-    set(compiler g++)  # this machine's own, where the table names none
-    list(FILTER argtrace_${name}_packages INCLUDE REGEX "^g[+][+]")
-    if(argtrace_${name}_packages)
-      set(compiler ${argtrace_${name}_packages})
-    endif()
-    message(FATAL_ERROR "${triple}-g++ not found (apt-get install ${compiler})")
+    message(FATAL_ERROR "${triple}-g++ not found (packaging/build-depends names its package)")
   endif()
 endfunction()
 

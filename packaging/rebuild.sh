@@ -1,74 +1,92 @@
 #!/usr/bin/env bash
-# Rebuilds the recorded release VERSION from its record alone (releases/
-# VERSION: its commit and its buildinfo) in a fresh Debian 12 root, and
-# compares every file with the record. The root gets the packages that the
-# buildinfo lists, and nothing else (but for a record before 1.2.0, which
-# left some out), at their versions where the archive still offers them
-# (else the version it offers, saying so); the commit's
-# setup/later-debian.sh (cmake/fetch-later-debian.sh before 1.2.0) fetches
-# what Debian 12 lacks. Says which
-# files differ from the record, and which recorded packages, or fetched
-# ones, the root has at another version. Exit status 1 if a file differs.
+# Builds a release in a fresh Debian 12 root that holds its build's packages
+# and nothing else (setup/root.sh), with what Debian 12 lacks fetched by the
+# checksums of its commit on this machine (setup/later-debian.sh), into
+# OUT/packages/ (the root itself is removed). Either
+#   rebuild.sh OUT            the work tree's commit, from the packages that
+#                             packaging/build-depends declares and Debian's
+#                             essential ones, at the versions offered now;
+#                             writes OUT/packages/argtrace-VERSION.buildinfo,
+#                             the record (RELEASING.md)
+#   rebuild.sh OUT VERSION    the recorded release releases/VERSION, from
+#                             the packages its buildinfo lists alone, each at
+#                             its version; names each that the root holds at
+#                             another version, or lacks, and each file that
+#                             differs from the record (exit status 1)
 # Needs root (mmdebstrap, chroot) and the archives that this machine's apt
-# takes Debian 12 and its security updates from, in either of apt's source
-# formats; no user namespace.
-# Usage: sudo packaging/rebuild.sh VERSION
+# takes Debian 12 and its security updates from; no user namespace.
 set -euo pipefail
-export LC_ALL=C.UTF-8  # one order and one language for every comparison
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
-version=$1 record=$PWD/releases/$1
-fail() { echo "rebuild: FAILED: $*" >&2; exit 2; }
-[[ -s $record/commit && -s $record/argtrace-$version.buildinfo ]] || fail "no record of $version in $record"
-archive=$(setup/debian-archive.sh bookworm) || fail "no archive for Debian 12 to make the root from"
-security=$(setup/debian-archive.sh bookworm-security) || fail "no archive for Debian 12's security updates"
+out=$(realpath -m "$1") version=${2:-}
+fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
+field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
+installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
 
-# The record's packages, NAME VERSION a line, and their foreign architectures.
-recorded=$(packaging/buildinfo.sh --field Installed-Build-Depends "$record/argtrace-$version.buildinfo" |
-          sed 's/ (= / /; s/)$//')
-architectures=$(sed -n 's/^[^: ]*:\([a-z0-9]*\) .*/\1/p' <<<"$recorded" | sort -u | paste -sd,)
-
-root=$(mktemp -d /var/tmp/argtrace-rebuild.XXXXXX)
-trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
-echo "== a Debian 12 root in $root, from $archive"
-mmdebstrap --quiet --variant=apt --architectures="amd64${architectures:+,$architectures}" \
-  bookworm "$root" "$archive"
-# The sources in apt's deb822 format, which the scripts of 1.1.0 read.
-rm -f "$root/etc/apt/sources.list"
-printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
-  "$archive" "bookworm bookworm-updates" "$security" bookworm-security >"$root/etc/apt/sources.list.d/debian.sources"
-mount -t proc proc "$root/proc"
-mkdir "$root/src"
-git archive "$(cat "$record/commit")" | tar -x -C "$root/src"
-cp -r "$record" "$root/record"
-
-chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-  DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c '
-apt-get update -q >/dev/null
-echo "== the recorded packages"
-install=()
-while read -r package version; do
-  if apt-cache madison "$package" | awk -v v="$version" "\$3 == v { found = 1 } END { exit !found }"; then
-    install+=("$package=$version")
-  else
-    echo "$package $version is no longer offered: installing $(apt-cache policy "$package" | sed -n "s/ *Candidate: //p")"
-    install+=("$package")
-  fi
-done <<<"$1"
-apt-get install -q -y --no-install-recommends --allow-downgrades "${install[@]}" >/dev/null
-cd /src
-if dpkg --compare-versions "$2" lt 1.2.0~; then
-  echo "== what building takes beyond them, which a record before 1.2.0 left out: the table'"'"'s packages but runners, g++ and zip"
-  apt-get install -q -y --no-install-recommends g++ zip \
-    $(cmake -D PRINT=packages -P cmake/programs.cmake | grep -v -e "^qemu" -e "^wine") >/dev/null
+if [[ -n $version ]]; then
+  buildinfo=releases/$version/argtrace-$version.buildinfo
+  grep -q '^Build-Depends:' "$buildinfo" 2>/dev/null ||
+    fail "$buildinfo lists no Build-Depends: a record before 1.2.0 is rebuilt by 7eb28ed's packaging/rebuild.sh"
+  commit=$(cat "releases/$version/commit")
+  mapfile -t packages < <(field Installed-Build-Depends "$buildinfo" | sed 's/ (= /=/; s/)$//')
+  variant=custom
+else
+  commit=$(git rev-parse HEAD)
+  mapfile -t packages < <(sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://; /^#/d; p}' packaging/build-depends |
+                          tr ',' '\n' | tr -d ' ' | grep .)
+  variant=essential
 fi
-if [[ -e setup/later-debian.sh ]]; then setup/later-debian.sh; else cmake/fetch-later-debian.sh; fi
-echo "== the release, built"
-cmake --workflow --preset package >/tmp/build.log 2>&1 || { tail -n 40 /tmp/build.log; exit 1; }
-echo "== the recorded packages that differ here"
-packaging/buildinfo.sh --compare "/record/argtrace-$2.buildinfo" || true
-' rebuild "$recorded" "$version" || fail "the build in the root (above)"
 
-echo "== every file of release $version against its record"
-packages=$root/src/build/package/packages
-sums=$(packaging/buildinfo.sh --sums "$record")
-(cd "$packages" && sha256sum -c - <<<"$sums")
+root=$(mktemp -d /var/tmp/argtrace-root.XXXXXX)
+trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
+setup/root.sh bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
+if [[ -n $version ]]; then
+  echo "== the root's packages against the record"
+  diff <(field Installed-Build-Depends "$buildinfo" | LC_ALL=C sort) <(installed) ||
+    fail "the root's packages (>) are not those recorded (<)"
+fi
+
+mkdir "$root/src"
+git archive "$commit" | tar -x -C "$root/src"
+"$root/src/setup/later-debian.sh"  # by the commit's checksums
+later=$(cmake -D PRINT=later-debian -P "$root/src/cmake/programs.cmake")
+mkdir -p "$root$later"
+cp -a "$later/." "$root$later/"
+mount -t proc proc "$root/proc"
+echo "== the release of $commit, built"
+chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+  bash -c 'cd /src && cmake --workflow --preset package' >"$root/build.log" 2>&1 ||
+  { tail -n 40 "$root/build.log"; fail "the build in the root (above)"; }
+rm -rf "$out/packages"
+mkdir -p "$out"
+cp -a "$root/src/build/package/packages" "$out/"
+cd "$out/packages"
+release=$(echo argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
+
+if [[ -n $version ]]; then
+  echo "== every file of release $version against its record"
+  field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }' | sha256sum --strict -c - ||
+    fail "files differ from the record of $version (above)"
+  exit 0
+fi
+# The record, in the manner of Debian's .buildinfo: the declared packages,
+# every package of the root (their closure and the essential ones), what
+# was fetched from a later Debian release, and every file with its SHA-256.
+epoch=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
+files=(*)
+{
+  echo "Format: 1.0"
+  echo "Source: argtrace"
+  echo "Version: $release"
+  echo "Build-Architecture: $(dpkg --print-architecture)"
+  echo "Build-Date: $(date -u -R -d "@$epoch")"
+  echo "Build-Depends: $(IFS=,; echo "${packages[*]}" | sed 's/,/, /g')"
+  echo "Installed-Build-Depends:"
+  installed | sed 's/^/ /; $!s/$/,/'
+  echo "Fetched-Sha256:"
+  sed 's/^/ /' "$root/src/setup/later-debian.sha256"
+  echo "Checksums-Sha256:"
+  for file in "${files[@]}"; do echo " $(sha256sum "$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"; done
+} >"$root/buildinfo"
+mv "$root/buildinfo" "argtrace-$release.buildinfo"
+echo "rebuild: the release of $commit and its record in $out/packages"
