@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The verdicts of Debian 13's tools, in a Debian 13 (trixie) root that
-# mmdebstrap makes from the archive this machine's apt uses, on the release
-# in DIR: every source of its source archive formatted as clang-format
-# wants, and clean by clang-tidy but the Windows-only tests/windows/spawn.cpp
-# (no Windows headers here); a plain and a developer configure (the dev
-# preset fails on a CMake warning); each Debian package of DIR clean by
-# lintian, down to pedantic; its bill of materials valid
-# (packaging/check_bom.py). Or on the Debian packages DEB...: lintian's
-# verdict alone.
+# setup/root.sh makes, on the release in DIR: every source of its source
+# archive formatted as clang-format wants, and clean by clang-tidy but the
+# Windows-only tests/windows/spawn.cpp (no Windows headers here); a plain
+# and a developer configure (the dev preset fails on a CMake warning); each
+# Debian package of DIR clean by lintian, down to pedantic; its bill of
+# materials valid (packaging/check_bom.py). Or on the Debian packages
+# DEB...: lintian's verdict alone. Each file that passed a check is named
+# on a line "TOOL FILE", which CI holds to the files there are.
 # Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DIR|DEB...
 # The root is kept in /opt/argtrace-debian13 and made anew when the list of
 # packages it holds changes; `check_debian13.sh --root` makes it, no more.
@@ -16,17 +16,15 @@ export LC_ALL=C.UTF-8  # one order and one language for every comparison
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
 root=/opt/argtrace-debian13
-include=cmake,g++,make,libgtest-dev,strace,clang-format,clang-tidy,lintian,python3-cyclonedx-lib,python3-jsonschema
+packages=(cmake g++ make libgtest-dev strace clang-format clang-tidy lintian python3-cyclonedx-lib python3-jsonschema)
 # One run at a time: a second waits while the first makes the root or uses it.
 exec 9>/run/lock/argtrace-debian13.lock
 flock 9
 
-if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "$include" ]]; then
-  archive=$("$source_dir/setup/debian-archive.sh") || fail "no archive to make the root from"
-  echo "== a Debian 13 root in $root, from $archive"
+if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "${packages[*]}" ]]; then
   rm -rf "$root"
-  mmdebstrap --quiet --variant=apt --include=$include trixie "$root" "$archive" || fail "mmdebstrap"
-  echo "$include" >"$root/.argtrace-include"
+  "$source_dir/setup/root.sh" trixie "$root" essential "${packages[@]}" || fail "no Debian 13 root (above)"
+  echo "${packages[*]}" >"$root/.argtrace-include"
 fi
 [[ ${1:-} != --root ]] || exit 0
 
@@ -48,31 +46,33 @@ for file in "$@"; do  # each in a folder of its own: two may share a name
   mkdir "$work/packages/$i" && cp "$file" "$work/packages/$i/"
 done
 
+# Each file checked is named as "TOOL FILE" once its check passed.
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
   bash -euo pipefail -c '
 shopt -s nullglob
 if [[ -d $1/src ]]; then
   cd "$1/src"
-  sources() { find src tests -name "*.cpp" -o -name "*.hpp"; }
+  sources() { find src tests -name "*.cpp" -o -name "*.hpp" | sort; }
   echo "== clang-format $(clang-format --version | grep -o "[0-9][0-9.]*" | head -n 1)"
-  sources | xargs clang-format --dry-run --Werror
-  echo "every source formatted"
+  for source in $(sources); do clang-format --dry-run --Werror "$source"; echo "clang-format $source"; done
   echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
   # The dev preset fails on a warning of CMake'"'"'s.
   for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
     cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
-    echo "cmake $configure: configured"
+    echo "cmake $configure"
   done
   echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
-  sources | grep "\.cpp$" | grep -v "^tests/windows/" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$1/plain" --quiet
-  echo "every source clean"
+  sources | grep "\.cpp$" | grep -v "^tests/windows/" |
+    xargs -P "$(nproc)" -I {} sh -c "clang-tidy -p $1/plain --quiet {} && echo \"clang-tidy {}\""
 fi
 echo "== lintian $(lintian --print-version)"
-TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$1"/packages/*/*.deb
-echo "nothing to report"
+for deb in "$1"/packages/*/*.deb; do
+  TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$deb"
+  echo "lintian ${deb##*/}"
+done
 for bom in "$1"/packages/*/*.cdx.json; do
   python3 "$1/src/packaging/check_bom.py" "$bom"
-  echo "${bom##*/}: valid, every package URL a Debian source package"
+  echo "cyclonedx ${bom##*/}"
 done
 ' check "${work#"$root"}" || fail "the checks in Debian 13 (above)"
 echo "check_debian13: all pass"

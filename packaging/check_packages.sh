@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks the release in DIR where it can go wrong beyond its programs, which
-# the tests ran already, byte for byte these: the parts that the bill of
-# materials names, recorded; the texts, manual page and install commands
-# that users follow; and the source archive built as packagers build it: as
-# README.md says, without GoogleTest, without strace and statically, and as
-# Debian builds a package (debhelper, blhc), whose .deb it leaves in
-# DEBIAN_OUT (lintian reads it in packaging/check_debian13.sh).
-# Installs and removes this machine's Debian package, so it needs root.
+# the tests ran already, byte for byte these: the texts, manual page and
+# install commands that users follow; and the source archive built as
+# packagers build it: as README.md says, without GoogleTest, and statically
+# without strace, and as a distribution builds a Debian package (debhelper,
+# blhc), whose .deb it leaves in DEBIAN_OUT (lintian reads it in
+# packaging/check_debian13.sh). Installs and removes this machine's Debian
+# packages, the release's and that one, so it needs root.
 # Usage: packaging/check_packages.sh DIR DEBIAN_OUT
 set -euo pipefail
 export LC_ALL=C.UTF-8  # one order and one language for every comparison
@@ -52,26 +52,6 @@ cp -r "$src" "$work/debian-src"
 cp "$work/changelog" "$work/debian-src/debian/changelog"
 (cd "$work/debian-src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/debian.log" 2>&1 &
 debian=$!
-
-echo "== $bom"
-parts=$(python3 -c 'import json, sys
-for file in json.load(open(sys.argv[1]))["components"]:
-    print(file["name"] + ":", ", ".join(p["name"] + " (= " + p["version"] + ")" for p in file["components"]))' "$bom")
-echo "$parts"
-
-# Each part that a program holds, as the bill of materials lists it (and
-# Static-Built-Using, made from the same list), is recorded in the
-# buildinfo: the source of one of its Debian packages, or fetched at that
-# version from a later Debian release.
-buildinfo=argtrace-$version.buildinfo
-field() { "$source_dir/packaging/buildinfo.sh" --field "$1" "$buildinfo"; }
-recorded=$(field Installed-Build-Depends | sed 's/ .*//' | xargs dpkg-query -W -f='${source:Package} (= ${source:Version})\n'
-           field Fetched-Build-Depends | sed 's/.* \([^ ]*\))$/\1/')
-grep -o '[^ ,][^,]* (= [^)]*)' <<<"${parts//: /,}" | sort -u | while read -r part; do
-  fetched=${part##*(= }
-  grep -qxF -e "$part" -e "${fetched%)}" <<<"$recorded" || fail "$buildinfo does not record $part"
-done
-echo "$buildinfo records every part the programs hold"
 
 # man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
 # headed and footed by the program and its version, not by "BSD".

@@ -2,13 +2,12 @@
 # (packaging/CMakeLists.txt says with what): for each Windows program a zip,
 # for each Linux program a tarball and a Debian package for each of Debian's
 # names for its processor, each of what `cmake --install` puts in place; the
-# source archive; the bill of materials; SHA256SUMS; and beside them the
-# buildinfo (packaging/buildinfo.sh). All is made in OUT.partial first, so
-# that a failed step leaves no OUT. Every archive holds its members in name
+# source archive; the bill of materials; SHA256SUMS. All is made in
+# OUT.partial first, so that a failed step leaves no OUT. Every archive holds its members in name
 # order, owned by root, with modes 644, or 755 for a program or a folder,
 # and every time the builder's SOURCE_DATE_EPOCH, else the release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
-include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)  # and with it cmake/programs.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
@@ -192,37 +191,9 @@ file(WRITE ${OUT}/${bom} "{
 }
 ")
 
-file(SHA256 ${OUT}/${bom} hash_${bom})
 list(APPEND packages ${bom})
 list(SORT packages)
-set(sums)
-foreach(package IN LISTS packages)
-  string(APPEND sums "${hash_${package}}  ${package}\n")
-endforeach()
-
-# Exactly the files that cmake/programs.txt says a release has, which
-# README.md names (the test readme.release_files checks that).
-argtrace_release_files(${VERSION} expected)
-if(NOT packages STREQUAL expected)
-  message(FATAL_ERROR "made ${packages}, but a release is ${expected}")
-endif()
-
-file(WRITE ${OUT}/SHA256SUMS "${sums}")
-
-# The build environment, which records the build and is no part of it: the
-# Debian packages of what the builds ran and linked, at their versions
-# (packaging/buildinfo.sh says which), and every file of the release, which
-# a rebuild must repeat, with its size and SHA-256.
-list(TRANSFORM BUILDS PREPEND ${BUILD}/ OUTPUT_VARIABLE build_dirs)
-execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/buildinfo.sh ${VERSION} ${RELEASE_EPOCH}
-                        ${LATER_DEBIAN} ${build_dirs}
-                OUTPUT_VARIABLE buildinfo COMMAND_ERROR_IS_FATAL ANY)
-string(APPEND buildinfo "Checksums-Sha256:\n")
-foreach(package IN LISTS packages ITEMS SHA256SUMS)
-  file(SHA256 ${OUT}/${package} hash)
-  file(SIZE ${OUT}/${package} size)
-  string(APPEND buildinfo " ${hash} ${size} ${package}\n")
-endforeach()
-file(WRITE ${OUT}/argtrace-${VERSION}.buildinfo "${buildinfo}")
+execute_process(COMMAND sha256sum -- ${packages} WORKING_DIRECTORY ${OUT}
+                OUTPUT_FILE ${OUT}/SHA256SUMS COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME ${OUT} ${final_out})
-message(STATUS "Packages in ${final_out}:\n${sums}")
+message(STATUS "Packages in ${final_out}")

@@ -1,34 +1,23 @@
-# The files of a release, by cmake/programs.txt: for each Linux program a
-# tarball and a Debian package for each of Debian's names for its
-# processor, for each Windows program a zip; the source archive and the
-# bill of materials. (SHA256SUMS is over these; the buildinfo, which records
-# how they were built, comes beside them.)
-#
-# Included, it defines argtrace_release_files(VERSION OUT). Run as a script,
-# it checks that README.md, which tells users what to download, names
-# exactly these files and no other version:
-#   cmake -DSOURCE=DIR -DVERSION=V -P packaging/release_files.cmake
+# Checks that README.md, which tells users what to download, names exactly
+# the files of a release that cmake/programs.txt makes, and no other
+# version: for each Linux program a tarball and a Debian package for each of
+# Debian's names for its processor, for each Windows program a zip; the
+# source archive, the bill of materials and, beside them, the buildinfo.
+# Usage: cmake -DSOURCE=DIR -DVERSION=V -P packaging/release_files.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
-
-function(argtrace_release_files version out)
-  set(files argtrace-${version}.tar.gz argtrace-${version}.cdx.json)
-  foreach(name IN LISTS argtrace_programs)
-    if(argtrace_${name}_platform STREQUAL "Windows")
-      list(APPEND files argtrace-${version}-${name}.zip)
-      continue()
-    endif()
-    list(APPEND files argtrace-${version}-${name}.tar.gz)
-    foreach(debian IN LISTS argtrace_${name}_debian)
-      list(APPEND files argtrace_${version}_${debian}.deb)
-    endforeach()
+set(files argtrace-${VERSION}.tar.gz argtrace-${VERSION}.cdx.json argtrace-${VERSION}.buildinfo)
+foreach(name IN LISTS argtrace_programs)
+  if(argtrace_${name}_platform STREQUAL "Windows")
+    list(APPEND files argtrace-${VERSION}-${name}.zip)
+    continue()
+  endif()
+  list(APPEND files argtrace-${VERSION}-${name}.tar.gz)
+  foreach(debian IN LISTS argtrace_${name}_debian)
+    list(APPEND files argtrace_${VERSION}_${debian}.deb)
   endforeach()
-  list(SORT files)
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
+endforeach()
+list(SORT files)
 
-if(NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  return()
-endif()
 file(READ ${SOURCE}/README.md readme)
 string(REGEX MATCHALL "argtrace[-_][0-9][^ `|/\\\\]*" named "${readme}")
 list(REMOVE_DUPLICATES named)
@@ -39,9 +28,6 @@ foreach(name IN LISTS named)
 endforeach()
 list(FILTER named INCLUDE REGEX "\\.(deb|tar\\.gz|zip|cdx\\.json|buildinfo)$")
 list(SORT named)
-argtrace_release_files(${VERSION} files)
-list(APPEND files argtrace-${VERSION}.buildinfo)
-list(SORT files)
 if(NOT named STREQUAL files)
   list(JOIN named "\n  " named)
   list(JOIN files "\n  " files)
