@@ -2,23 +2,23 @@
 # Builds a release in a fresh Debian 12 root that holds its build's packages
 # and nothing else (setup/root.sh), with what Debian 12 lacks fetched by the
 # checksums of its commit on this machine (setup/later-debian.sh), into
-# OUT/packages/ (the root itself is removed). Either
-#   rebuild.sh OUT            the work tree's commit, from the packages that
-#                             packaging/build-depends declares and Debian's
-#                             essential ones, at the versions offered now;
-#                             writes OUT/packages/argtrace-VERSION.buildinfo,
-#                             the record (RELEASING.md)
-#   rebuild.sh OUT VERSION    the recorded release releases/VERSION, from
-#                             the packages its buildinfo lists alone, each at
-#                             its version; names each that the root holds at
-#                             another version, or lacks, and each file that
-#                             differs from the record (exit status 1)
+# build/root/packages/ (the root itself is removed). Either
+#   rebuild.sh            the work tree's commit, from the packages that
+#                         packaging/build-depends declares and Debian's
+#                         essential ones, at the versions offered now;
+#                         writes build/root/packages/argtrace-VERSION.buildinfo,
+#                         the record (RELEASING.md)
+#   rebuild.sh VERSION    the recorded release releases/VERSION, from
+#                         the packages its buildinfo lists alone, each at
+#                         its version; names each that the root holds at
+#                         another version, or lacks, and each file that
+#                         differs from the record (exit status 1)
 # Needs root (mmdebstrap, chroot) and the archives that this machine's apt
 # takes Debian 12 and its security updates from; no user namespace.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
-out=$(realpath -m "$1") version=${2:-}
+out=$PWD/build/root version=${1:-}
 fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
 field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
 installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
