@@ -21,5 +21,6 @@ done
 architectures=$( { dpkg --print-architecture; printf '%s\n' "$@" | sed -n 's/^[^:=]*:\([a-z0-9]*\).*/\1/p'; } |
                 awk '!seen[$0]++' | paste -sd,)
 echo "root: $suite ($variant, $architectures) in $dir, from: ${sources[*]}"
-mmdebstrap --quiet --variant="$variant" --architectures="$architectures" \
-  --include="$(IFS=,; echo "$*")" "$suite" "$dir" "${sources[@]}"
+include=$(IFS=,; echo "$*")
+mmdebstrap --quiet --variant="$variant" --architectures="$architectures" ${include:+"--include=$include"} \
+  "$suite" "$dir" "${sources[@]}"
