@@ -3,9 +3,10 @@
 # for each Linux program a tarball and a Debian package for each of Debian's
 # names for its processor, each of what `cmake --install` puts in place; the
 # source archive; the bill of materials; SHA256SUMS. All is made in
-# OUT.partial first, so that a failed step leaves no OUT. Every archive holds its members in name
-# order, owned by root, with modes 644, or 755 for a program or a folder,
-# and every time the builder's SOURCE_DATE_EPOCH, else the release's.
+# OUT.partial first, so that a failed step leaves no OUT. Every archive
+# holds its members in name order, owned by root, with modes 644, or 755 for
+# a program or a folder, and every time the builder's SOURCE_DATE_EPOCH,
+# else the release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
