@@ -24,7 +24,7 @@ field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub
 installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
 
 if [[ -n $version ]]; then
-  buildinfo=releases/$version/argtrace-$version.buildinfo
+  buildinfo=$PWD/releases/$version/argtrace-$version.buildinfo
   grep -q '^Build-Depends:' "$buildinfo" 2>/dev/null ||
     fail "$buildinfo lists no Build-Depends: a record before 1.2.0 is rebuilt by 7eb28ed's packaging/rebuild.sh"
   commit=$(cat "releases/$version/commit")
