@@ -13,6 +13,7 @@
 #                         its version; names each that the root holds at
 #                         another version, or lacks, and each file that
 #                         differs from the record (exit status 1)
+# `rebuild.sh --declared` prints packaging/build-depends' packages, one a line.
 # Needs root (mmdebstrap, chroot) and the archives that this machine's apt
 # takes Debian 12 and its security updates from; no user namespace.
 set -euo pipefail
@@ -22,6 +23,8 @@ out=$PWD/build/root version=${1:-}
 fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
 field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
 installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
+declared() { field Build-Depends packaging/build-depends | tr ', ' '\n\n' | grep .; }
+[[ ${1:-} != --declared ]] || { declared; exit; }
 
 if [[ -n $version ]]; then
   buildinfo=$PWD/releases/$version/argtrace-$version.buildinfo
@@ -32,8 +35,7 @@ if [[ -n $version ]]; then
   variant=custom
 else
   commit=$(git rev-parse HEAD)
-  mapfile -t packages < <(sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://; /^#/d; p}' packaging/build-depends |
-                          tr ',' '\n' | tr -d ' ' | grep .)
+  mapfile -t packages < <(declared)
   variant=essential
 fi
 
