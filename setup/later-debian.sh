@@ -20,8 +20,9 @@ archive=$("$here/debian-archive.sh" bookworm) || fail "no archive to fetch from"
 
 while read -r arch folder suite version; do
   [[ -n $arch ]] || continue
-  sums=$(grep -E "/musl(-dev)?_${version//./\\.}_${arch}\\.deb\$" "$here/later-debian.sha256" |
-         sed 's,  .*/,  ,') || fail "later-debian.sha256 names no musl $version for $arch"
+  parts=$(grep -E "/musl(-dev)?_${version//./\\.}_${arch}\\.deb\$" "$here/later-debian.sha256") ||
+    fail "later-debian.sha256 names no musl $version for $arch"
+  sums=$(sed 's,  .*/,  ,' <<<"$parts")
   if [[ $(cat "$root/$folder/VERSION" 2>/dev/null) == "$suite $version" &&
         $(cat "$root/$folder/SHA256SUMS" 2>/dev/null) == "$sums" ]]; then
     echo "later-debian: $root/$folder holds musl $version"
@@ -29,12 +30,12 @@ while read -r arch folder suite version; do
   fi
   rm -rf "${root:?}/$folder.new"
   mkdir -p "$root/$folder.new"
-  grep -F "_${version}_${arch}.deb" "$here/later-debian.sha256" | while read -r sum path; do
+  while read -r sum path; do
     /usr/lib/apt/apt-helper -q download-file "${archive%/}/$path" "$root/$folder.new/${path##*/}" "SHA256:$sum" ||
       fail "${archive%/}/$path: not there, or not as later-debian.sha256 says"
     dpkg-deb -x "$root/$folder.new/${path##*/}" "$root/$folder.new"
     rm "$root/$folder.new/${path##*/}"
-  done
+  done <<<"$parts"
   # The specs file names musl's folders under /usr; they are here now.
   sed -i "s,/usr/\\(include\\|lib\\)/,$root/$folder/usr/\\1/,g" "$root/$folder.new/usr/lib/$folder/musl-gcc.specs"
   echo "$sums" >"$root/$folder.new/SHA256SUMS"
