@@ -13,7 +13,8 @@
 #                         its version; names each that the root holds at
 #                         another version, or lacks, and each file that
 #                         differs from the record (exit status 1)
-# `rebuild.sh --declared` prints packaging/build-depends' packages, one a line.
+# `rebuild.sh --declared` prints packaging/build-depends' packages, one a
+# line; `rebuild.sh --field NAME FILE`, the lines of FILE's field NAME.
 # Needs root (mmdebstrap, chroot) and the archives that this machine's apt
 # takes Debian 12 and its security updates from; no user namespace.
 set -euo pipefail
@@ -25,6 +26,7 @@ field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub
 installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
 declared() { field Build-Depends packaging/build-depends | tr ', ' '\n\n' | grep .; }
 [[ ${1:-} != --declared ]] || { declared; exit; }
+[[ ${1:-} != --field ]] || { field "$2" "$3"; exit; }
 
 if [[ -n $version ]]; then
   buildinfo=$PWD/releases/$version/argtrace-$version.buildinfo
