@@ -81,19 +81,22 @@ readme_commands() {
   home=$(mktemp -d "$work/home.XXXXXX") here=$(mktemp -d "$work/here.XXXXXX")
   ln -s "$dir"/* "$here/"
   tar -xzf "$dir/$tarball.tar.gz" -C "$here"
-  (cd "$here" && HOME=$home APT_CONFIG=$work/apt-yes.conf \
+  (cd "$here" && HOME=$home \
      bash -euc "sudo() { \"\$@\"; }; $commands" >"$work/log" 2>&1) ||
     fail "the commands of $1 failed: $commands: $(cat "$work/log")"
   [[ -z $(find "$home" -type f) ]] || fail "left after the commands of $1: $(find "$home" -type f)"
   echo "ran the commands of $1: ${commands//$'\n'/; }"
 }
-# apt's questions answered yes; and a cache of its package lists kept in
-# the check's folder, for a machine whose apt keeps none (a Docker image's
-# docker-clean in apt.conf.d, left out here), so that each apt run does not
-# read them all again.
+# apt, for every install and removal below: its questions answered yes; as
+# on a machine of this architecture alone (the foreign ones here are the
+# cross compilers', whose package lists apt would read on every run); and
+# its cache of those lists kept in the check's folder, for a machine whose
+# apt keeps none (a Docker image's docker-clean in apt.conf.d, left out
+# here).
 mkdir "$work/apt-parts"
-printf 'APT::Get::Assume-Yes "true";\nDir::Etc::Parts "%s";\nDir::Cache::pkgcache "%s";\nDir::Cache::srcpkgcache "%s";\n' \
-  "$work/apt-parts" "$work/pkgcache.bin" "$work/srcpkgcache.bin" >"$work/apt-yes.conf"
+printf 'APT::Get::Assume-Yes "true";\nAPT::Architectures { "%s"; };\nDir::Etc::Parts "%s";\nDir::Cache::pkgcache "%s";\nDir::Cache::srcpkgcache "%s";\n' \
+  "$(dpkg --print-architecture)" "$work/apt-parts" "$work/pkgcache.bin" "$work/srcpkgcache.bin" >"$work/apt.conf"
+export APT_CONFIG=$work/apt.conf
 
 # This machine's tarball, as its README and README.md install and remove it.
 echo "== $tarball.tar.gz"
@@ -170,11 +173,11 @@ deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
 for order in "$release_deb $deb" "$deb $release_deb"; do
   for file in $order; do
-    apt-get install -q -y --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
+    apt-get install -q --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
     installed=$(dpkg-query -W -f='${Version}' argtrace)
     [[ $installed == "$(dpkg-deb --field "$file" Version)" ]] || fail "$file installed, dpkg says $installed"
   done
-  apt-get purge -q -y argtrace >/dev/null
+  apt-get purge -q argtrace >/dev/null
 done
 echo "the release's package ($version) and the Debian build's ($debian_version): each installed over the other is known by its version"
 mkdir -p "$debian_out"
