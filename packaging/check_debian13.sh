@@ -66,10 +66,11 @@ if [[ -d $1/src ]]; then
     xargs -P "$(nproc)" -I {} sh -c "clang-tidy -p $1/plain --quiet {} && echo \"clang-tidy {}\""
 fi
 echo "== lintian $(lintian --print-version)"
-for deb in "$1"/packages/*/*.deb; do
-  TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$deb"
-  echo "lintian ${deb##*/}"
-done
+debs=("$1"/packages/*/*.deb)  # in one run: its start is most of the time for one
+if ((${#debs[@]})); then
+  TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "${debs[@]}"
+  printf "lintian %s\n" "${debs[@]##*/}"
+fi
 for bom in "$1"/packages/*/*.cdx.json; do
   python3 "$1/src/packaging/check_bom.py" "$bom"
   echo "cyclonedx ${bom##*/}"
