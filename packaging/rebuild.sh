@@ -15,8 +15,9 @@
 #                         differs from the record (exit status 1)
 # `rebuild.sh --declared` prints packaging/build-depends' packages, one a
 # line; `rebuild.sh --field NAME FILE`, the lines of FILE's field NAME.
-# Needs root (mmdebstrap, chroot) and the archives that this machine's apt
-# takes Debian 12 and its security updates from; no user namespace.
+# Needs root (mmdebstrap, chroot), git and cmake, and the archives that this
+# machine's apt takes Debian 12 and its security updates from; no user
+# namespace.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
