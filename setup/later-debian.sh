@@ -16,7 +16,7 @@ table() { cmake -D PRINT="$1" -P "$here/../cmake/programs.cmake"; }
 root=$(table later-debian)
 fail() { echo "later-debian: FAILED: $*" >&2; exit 1; }
 [[ $(id -u) == 0 ]] || fail "needs root (writes $root)"
-archive=$("$here/debian-archive.sh" bookworm) || fail "no archive to fetch from"
+archive=""  # looked up once something is to be fetched: apt takes a while
 
 while read -r arch folder suite version; do
   [[ -n $arch ]] || continue
@@ -28,6 +28,7 @@ while read -r arch folder suite version; do
     echo "later-debian: $root/$folder holds musl $version"
     continue
   fi
+  [[ -n $archive ]] || archive=$("$here/debian-archive.sh" bookworm) || fail "no archive to fetch from"
   rm -rf "${root:?}/$folder.new"
   mkdir -p "$root/$folder.new"
   while read -r sum path; do
