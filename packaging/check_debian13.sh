@@ -16,7 +16,7 @@ export LC_ALL=C.UTF-8  # one order and one language for every comparison
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
 root=/opt/argtrace-debian13
-packages=(cmake g++ make libgtest-dev strace clang-format clang-tidy lintian python3-cyclonedx-lib python3-jsonschema)
+packages=(cmake g++ make ninja-build libgtest-dev strace clang-format clang-tidy lintian python3-cyclonedx-lib python3-jsonschema)
 # One run at a time: a second waits while the first makes the root or uses it.
 exec 9>/run/lock/argtrace-debian13.lock
 flock 9
