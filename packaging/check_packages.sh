@@ -14,7 +14,10 @@ dir=$(realpath "$1") debian_out=$(realpath -m "$2")
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'wait; rm -rf "$work"' EXIT  # the builds below run meanwhile
+# The builds below run meanwhile; a package left installed by a failure
+# is removed.
+installed_here=""
+trap 'wait; [[ -z $installed_here ]] || apt-get purge -q argtrace >/dev/null 2>&1; rm -rf "$work"' EXIT
 cd "$dir"
 bom=$(echo argtrace-*.cdx.json)
 version=${bom#argtrace-} version=${version%.cdx.json}
@@ -122,15 +125,14 @@ for zip in argtrace-"$version"-windows-*.zip; do
   echo "== $zip: its texts end their lines in CR LF, plain ASCII but the notices"
 done
 
-# This machine's Debian package, installed and removed as README.md says.
+# This machine's Debian package, installed as README.md says; it is
+# removed so too once the Debian build's package went over it (below).
 deb=argtrace_${version}_$(dpkg --print-architecture).deb
 echo "== $deb"
 readme_commands "$source_dir/README.md" "sudo apt install " "$deb"
+installed_here=yes
 command -v argtrace >/dev/null || fail "argtrace is not on PATH after installing"
 man_page "$(man -w argtrace)"
-readme_commands "$source_dir/README.md" "sudo apt purge "
-hash -r
-! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
 
 # The source archive as README.md's "Build from source" builds it, in a
 # fresh folder: the one program, its tests, a staged install.
@@ -169,17 +171,22 @@ echo "blhc: nothing to report"
 deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
 
-# Both packages on one machine, either first: dpkg knows which it holds.
+# Both packages on one machine, each over the other: dpkg knows which it
+# holds. Over the release's, which README.md's command installed, the
+# Debian build's, then the release's again; then README.md's removal.
+# (Each install or removal has man-db index every manual page here, some
+# seconds each: four of them, no more.)
 release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
-for order in "$release_deb $deb" "$deb $release_deb"; do
-  for file in $order; do
-    apt-get install -q --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
-    installed=$(dpkg-query -W -f='${Version}' argtrace)
-    [[ $installed == "$(dpkg-deb --field "$file" Version)" ]] || fail "$file installed, dpkg says $installed"
-  done
-  apt-get purge -q argtrace >/dev/null
+for file in "$deb" "$release_deb"; do
+  apt-get install -q --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
+  installed=$(dpkg-query -W -f='${Version}' argtrace)
+  [[ $installed == "$(dpkg-deb --field "$file" Version)" ]] || fail "$file installed, dpkg says $installed"
 done
 echo "the release's package ($version) and the Debian build's ($debian_version): each installed over the other is known by its version"
+readme_commands "$source_dir/README.md" "sudo apt purge "
+installed_here=""
+hash -r
+! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
 mkdir -p "$debian_out"
 cp "$deb" "$debian_out/"
 echo "check_packages: all pass"
