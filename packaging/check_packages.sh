@@ -127,9 +127,9 @@ done
 
 # This machine's Debian package, installed as README.md says; it is
 # removed so too once the Debian build's package went over it (below).
-deb=argtrace_${version}_$(dpkg --print-architecture).deb
-echo "== $deb"
-readme_commands "$source_dir/README.md" "sudo apt install " "$deb"
+release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
+echo "== ${release_deb##*/}"
+readme_commands "$source_dir/README.md" "sudo apt install " "${release_deb##*/}"
 installed_here=yes
 command -v argtrace >/dev/null || fail "argtrace is not on PATH after installing"
 man_page "$(man -w argtrace)"
@@ -176,7 +176,6 @@ deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 # Debian build's, then the release's again; then README.md's removal.
 # (Each install or removal has man-db index every manual page here, some
 # seconds each: four of them, no more.)
-release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
 for file in "$deb" "$release_deb"; do
   apt-get install -q --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
   installed=$(dpkg-query -W -f='${Version}' argtrace)
