@@ -1,35 +1,39 @@
 #!/usr/bin/env bash
 # Builds a release in a fresh Debian 12 root that holds its build's packages
 # and nothing else (setup/root.sh), with what Debian 12 lacks fetched by the
-# checksums of its commit on this machine (setup/later-debian.sh), into
-# build/root/packages/ (the root itself is removed). Either
+# checksums of its commit (setup/later-debian.sh); the root is removed.
 #   rebuild.sh            the work tree's commit, from the packages that
 #                         packaging/build-depends declares and Debian's
-#                         essential ones, at the versions offered now;
-#                         writes build/root/packages/argtrace-VERSION.buildinfo,
-#                         the record (RELEASING.md)
-#   rebuild.sh VERSION    the recorded release releases/VERSION, from
-#                         the packages its buildinfo lists alone, each at
-#                         its version; names each that the root holds at
-#                         another version, or lacks, and each file that
-#                         differs from the record (exit status 1)
-# `rebuild.sh --declared` prints packaging/build-depends' packages, one a
-# line; `rebuild.sh --field NAME FILE`, the lines of FILE's field NAME.
-# Needs root (mmdebstrap, chroot), git and cmake, and the archives that this
-# machine's apt takes Debian 12 and its security updates from; no user
-# namespace.
+#                         essential ones, at the versions offered now, into
+#                         build/root/packages/ with its record,
+#                         argtrace-VERSION.buildinfo (RELEASING.md)
+#   rebuild.sh VERSION    the recorded release releases/VERSION, from the
+#                         packages its buildinfo lists alone, each at its
+#                         version where the archives still offer it, into
+#                         build/rebuild/VERSION/ beside its record; names
+#                         each package that moved, and fails on any file
+#                         that differs from the record
+# --sources FILE first: the archives that FILE names in apt's sources
+# format, in place of this machine's. `rebuild.sh --declared` prints
+# packaging/build-depends' packages, one a line; `rebuild.sh --field NAME
+# FILE`, the lines of FILE's field NAME. Needs root (mmdebstrap, chroot),
+# git, cmake and dpkg-dev; no user namespace.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
-out=$PWD/build/root version=${1:-}
 fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
 field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
 installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
+versions() { sed 's/ (= / /; s/)$//'; }
 declared() { field Build-Depends packaging/build-depends | tr ', ' '\n\n' | grep .; }
 [[ ${1:-} != --declared ]] || { declared; exit; }
 [[ ${1:-} != --field ]] || { field "$2" "$3"; exit; }
+sources=()
+[[ ${1:-} != --sources ]] || { sources=(--sources "$(realpath "$2")"); shift 2; }
+version=${1:-}
 
 if [[ -n $version ]]; then
+  out=$PWD/build/rebuild/$version
   buildinfo=$PWD/releases/$version/argtrace-$version.buildinfo
   grep -q '^Build-Depends:' "$buildinfo" 2>/dev/null ||
     fail "$buildinfo lists no Build-Depends: a record before 1.2.0 is rebuilt by 7eb28ed's packaging/rebuild.sh"
@@ -37,18 +41,20 @@ if [[ -n $version ]]; then
   mapfile -t packages < <(field Installed-Build-Depends "$buildinfo" | sed 's/ (= /=/; s/)$//')
   variant=custom
 else
+  out=$PWD/build/root/packages
   commit=$(git rev-parse HEAD)
   mapfile -t packages < <(declared)
   variant=essential
 fi
 
 root=$(mktemp -d /var/tmp/argtrace-root.XXXXXX)
-trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$root"' EXIT
-setup/root.sh bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
+trap 'umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root"' EXIT
+setup/root.sh "${sources[@]}" bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
 if [[ -n $version ]]; then
   echo "== the root's packages against the record"
-  diff <(field Installed-Build-Depends "$buildinfo" | LC_ALL=C sort) <(installed) ||
-    fail "the root's packages (>) are not those recorded (<)"
+  moved=$(LC_ALL=C join -a 1 -a 2 -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$buildinfo" | versions) \
+            <(installed | versions) | awk '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (in the root)" }')
+  [[ -z $moved ]] && moved_count=0 || { echo "$moved"; moved_count=$(wc -l <<<"$moved"); }
 fi
 
 mkdir "$root/src"
@@ -62,16 +68,22 @@ echo "== the release of $commit, built"
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
   bash -c 'cd /src && cmake --workflow --preset package' >"$root/build.log" 2>&1 ||
   { tail -n 40 "$root/build.log"; fail "the build in the root (above)"; }
-rm -rf "$out/packages"
-mkdir -p "$out"
-cp -a "$root/src/build/package/packages" "$out/"
-cd "$out/packages"
+rm -rf "$out"
+mkdir -p "${out%/*}"
+cp -a "$root/src/build/package/packages" "$out"
+cd "$out"
 release=$(echo argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
 
 if [[ -n $version ]]; then
   echo "== every file of release $version against its record"
-  field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }' | sha256sum --strict -c - ||
-    fail "files differ from the record of $version (above)"
+  differ=$( { field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }' | sha256sum --strict -c - 2>&1 || true
+              field Checksums-Sha256 "$buildinfo" | awk '{ print $3 }' | LC_ALL=C sort | LC_ALL=C comm -13 - <(LC_ALL=C ls) |
+                sed 's/$/: not in the record/'; } | sed -n 's/: FAILED open or read$/: missing/p; s/: FAILED$/: differs/p; /: not in/p')
+  cp "$buildinfo" .
+  [[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ");" \
+    "$moved_count packages of the root moved (above)"
+  ((moved_count)) && root_was="$moved_count packages of the root moved, named above" || root_was="the root exactly as recorded"
+  echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
   exit 0
 fi
 # The record, in the manner of Debian's .buildinfo: the declared packages,
@@ -94,4 +106,4 @@ files=(*)
   for file in "${files[@]}"; do echo " $(sha256sum "$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"; done
 } >"$root/buildinfo"
 mv "$root/buildinfo" "argtrace-$release.buildinfo"
-echo "rebuild: the release of $commit and its record in $out/packages"
+echo "rebuild: the release of $commit and its record in $out"

@@ -1,26 +1,60 @@
 #!/usr/bin/env bash
 # Makes DIR, which must not exist or be empty, a fresh Debian root of SUITE
-# (bookworm, trixie) with mmdebstrap, from the archives that this machine's
-# apt takes SUITE, its updates and its security updates from (for SUITE
-# itself, its own release's archive where apt names none). VARIANT is
-# mmdebstrap's: essential, Debian's essential packages and the PACKAGEs;
-# custom, the PACKAGEs alone. Each PACKAGE is NAME[:ARCH][=VERSION], and
-# apt adds what they depend on; the foreign architectures are those that
-# PACKAGEs name. Needs root. Usage: setup/root.sh SUITE DIR VARIANT PACKAGE...
+# (bookworm, trixie) with mmdebstrap, from the archives that FILE names in
+# apt's sources format, or else those that this machine's apt takes SUITE,
+# its updates and its security updates from (for SUITE itself, its own
+# release's archive where apt names none). VARIANT is mmdebstrap's:
+# essential, Debian's essential packages and the PACKAGEs; custom, the
+# PACKAGEs alone. Each PACKAGE is NAME[:ARCH][=VERSION], and apt adds what
+# they depend on; the foreign architectures are those that PACKAGEs name. A
+# VERSION that the archives no longer offer is left to apt, on a line
+# "root: not offered: NAME=VERSION". Needs root.
+# Usage: setup/root.sh [--sources FILE] SUITE DIR VARIANT PACKAGE...
 set -euo pipefail
 here=$(dirname "$0")
+sources=""
+[[ $1 != --sources ]] || { sources=$(realpath "$2"); shift 2; }
 suite=$1 dir=$2 variant=$3
 shift 3
-sources=()
-for name in "$suite" "$suite-updates" "$suite-security"; do
-  if archive=$("$here/debian-archive.sh" "$name" 2>/dev/null) ||
-     { [[ $name == "$suite" ]] && archive=$("$here/debian-archive.sh"); }; then
-    sources+=("deb $archive $name main")
-  fi
-done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [[ -z $sources ]]; then
+  sources=$work/sources.list
+  for name in "$suite" "$suite-updates" "$suite-security"; do
+    if archive=$("$here/debian-archive.sh" "$name" 2>/dev/null) ||
+       { [[ $name == "$suite" ]] && archive=$("$here/debian-archive.sh"); }; then
+      echo "deb $archive $name main"
+    fi
+  done >"$sources"
+fi
 architectures=$( { dpkg --print-architecture; printf '%s\n' "$@" | sed -n 's/^[^:=]*:\([a-z0-9]*\).*/\1/p'; } |
                 awk '!seen[$0]++' | paste -sd,)
-echo "root: $suite ($variant, $architectures) in $dir, from: ${sources[*]}"
-include=$(IFS=,; echo "$*")
+echo "root: $suite ($variant, $architectures) in $dir, from $sources:"
+sed 's/^/  /' "$sources"
+
+packages=("$@")
+if printf '%s\n' "$@" | grep -q =; then
+  # Every NAME:ARCH=VERSION the archives offer, read as apt would read them
+  # for the root, in a folder of its own.
+  mkdir -p "$work/lists/partial" "$work/cache" "$work/parts" "$work/sources.d"
+  grep -q '^Types:' "$sources" && ending=sources || ending=list
+  cp "$sources" "$work/sources.d/root.$ending"
+  : >"$work/status"
+  cat >"$work/apt.conf" <<EOF
+Dir::Etc::SourceList "/dev/null"; Dir::Etc::SourceParts "$work/sources.d"; Dir::Etc::Parts "$work/parts";
+Dir::Etc::Preferences "/dev/null"; Dir::Etc::PreferencesParts "$work/parts";
+Dir::State::Lists "$work/lists"; Dir::State::status "$work/status"; Dir::Cache "$work/cache";
+APT::Architectures { "${architectures//,/\"; \"}"; }; Acquire::Languages "none";
+EOF
+  export APT_CONFIG=$work/apt.conf
+  apt-get update -qq >"$work/update.log" 2>&1 || { cat "$work/update.log"; exit 1; }
+  apt-get indextargets --format '$(FILENAME)' 'Identifier: Packages' | xargs -r -n 1 /usr/lib/apt/apt-helper cat-file |
+    awk -v native="$(dpkg --print-architecture)" 'function out() { if (!p) return; print p ":" a "=" v; if (a == "all" || a == native) print p "=" v }
+      /^Package:/ { out(); p = $2 } /^Architecture:/ { a = $2 } /^Version:/ { v = $2 } END { out() }' >"$work/offered"
+  unset APT_CONFIG
+  mapfile -t packages < <(printf '%s\n' "$@" | awk 'NR == FNR { offered[$0]; next }
+    /=/ && !($0 in offered) { print "root: not offered: " $0 >"/dev/stderr"; sub(/=.*/, "") } { print }' "$work/offered" -)
+fi
+include=$(IFS=,; echo "${packages[*]}")
 mmdebstrap --quiet --variant="$variant" --architectures="$architectures" ${include:+"--include=$include"} \
-  "$suite" "$dir" "${sources[@]}"
+  "$suite" "$dir" "$sources"
