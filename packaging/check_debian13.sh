@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The verdicts of Debian 13's tools, in a Debian 13 (trixie) root that
-# setup/root.sh makes, on the release in DIR: every source of its source
-# archive formatted as clang-format wants, and clean by clang-tidy but the
-# Windows-only tests/windows/spawn.cpp (no Windows headers here); a plain
+# setup/root.sh makes, on the release in DIR: every source of src/ and
+# tests/ in its source archive formatted as clang-format wants, and clean
+# by clang-tidy but the Windows-only tests/windows/spawn.cpp; a plain
 # and a developer configure (the dev preset fails on a CMake warning); each
 # Debian package of DIR clean by lintian, down to pedantic; its bill of
 # materials valid (packaging/check_bom.py). Or on the Debian packages

@@ -5,8 +5,8 @@
 # Usage: sudo setup/wine32.sh
 #        setup/wine32.sh --folder   prints where the loader goes
 #
-# The kernel runs no 32-bit code, so 32-bit programs are handed to qemu-i386
-# through binfmt_misc. wine's 32-bit loader is taken out of the wine32 package
+# Some kernels run no 32-bit code, so 32-bit programs are handed to qemu-i386
+# through binfmt_misc, whatever the kernel. wine's 32-bit loader is taken out of the wine32 package
 # into the folder below instead of installing wine32, which would make the
 # system's `wine` the 32-bit loader; the system's wine stays the 64-bit one.
 set -euo pipefail
@@ -99,7 +99,7 @@ if [[ ! -e $binfmt/qemu-i386 ]]; then
     fail "cannot register with $binfmt/register"
 fi
 
-# The command that the tests and the package check run it as.
+# The command that the tests run it as.
 command=/usr/local/bin/argtrace-wine32
 printf '#!/bin/sh\n# wine'"'"'s 32-bit loader, set up by argtrace'"'"'s setup/wine32.sh\nexec %s "$@"\n' \
   "$folder/lib/wine/wine" >"$command"
