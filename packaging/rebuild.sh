@@ -81,8 +81,9 @@ if [[ -n $version ]]; then
                 sed 's/$/: not in the record/'; } | sed -n 's/: FAILED open or read$/: missing/p; s/: FAILED$/: differs/p; /: not in/p')
   cp "$buildinfo" .
   [[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ");" \
-    "$moved_count packages of the root moved (above)"
-  ((moved_count)) && root_was="$moved_count packages of the root moved, named above" || root_was="the root exactly as recorded"
+    "the root had $moved_count of the recorded packages at other versions (above)"
+  ((moved_count)) && root_was="the root had $moved_count of the recorded packages at other versions (above)" ||
+    root_was="the root was exactly the recorded one"
   echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
   exit 0
 fi
