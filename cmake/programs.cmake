@@ -8,7 +8,7 @@
 #   argtrace_NAME_triple    the compiler's triple
 #   argtrace_NAME_musl      musl's folder (empty: Windows)
 #   argtrace_NAME_musl_fetched "SUITE VERSION" where musl comes from a later
-#                           Debian release, else empty
+#                           Debian release than this machine's, else empty
 #   argtrace_NAME_packages  the Debian packages that run it here
 #   argtrace_NAME_runners   the commands that run it here, each a string of
 #                           words (empty for the native program)
@@ -27,6 +27,11 @@ cmake_policy(VERSION 3.25)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.txt argtrace_lines REGEX "^[^# ]")
 cmake_host_system_information(RESULT argtrace_host QUERY OS_PLATFORM)
 set(argtrace_later_debian /opt/argtrace-debian)
+set(argtrace_suite)  # this machine's Debian release, where it is one
+if(EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release argtrace_suite REGEX "^VERSION_CODENAME=")
+  string(REPLACE "VERSION_CODENAME=" "" argtrace_suite "${argtrace_suite}")
+endif()
 set(argtrace_programs)
 set(argtrace_native)
 foreach(line IN LISTS argtrace_lines)
@@ -50,7 +55,9 @@ foreach(line IN LISTS argtrace_lines)
   set(argtrace_${name}_musl_fetched)
   if(musl MATCHES "^(.*)@(.*)=(.*)$")
     set(musl ${CMAKE_MATCH_1})
-    set(argtrace_${name}_musl_fetched "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+    if(NOT CMAKE_MATCH_2 STREQUAL argtrace_suite)
+      set(argtrace_${name}_musl_fetched "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+    endif()
   endif()
   set(argtrace_${name}_musl ${musl})
   string(REPLACE "," ";" argtrace_${name}_packages "${needs}")
@@ -64,10 +71,22 @@ foreach(line IN LISTS argtrace_lines)
   endif()
 endforeach()
 
-# argtrace_find_compiler(NAME): for the toolchain file of program NAME, its
-# g++ as CMAKE_CXX_COMPILER. Stops for a name that the table lacks, for a
-# missing compiler, and for a build folder whose cached compiler is another
-# program's: it would build that program's code under this one's name.
+# argtrace_apt(VAR PACKAGE...): the commands that install PACKAGEs as CI
+# does, each foreign architecture (NAME:ARCH) added first.
+function(argtrace_apt var)
+  list(JOIN ARGN " " packages)
+  set(commands "apt-get install --no-install-recommends ${packages}")
+  if(packages MATCHES ":([^ ]+)")
+    set(commands "dpkg --add-architecture ${CMAKE_MATCH_1} && apt-get update && ${commands}")
+  endif()
+  set(${var} "${commands}" PARENT_SCOPE)
+endfunction()
+
+# argtrace_find_compiler(NAME [PACKAGE...]): for the toolchain file of
+# program NAME, its g++ as CMAKE_CXX_COMPILER. Stops for a name that the
+# table lacks, for a missing compiler (naming PACKAGEs to install with it),
+# and for a build folder whose cached compiler is another program's: it
+# would build that program's code under this one's name.
 function(argtrace_find_compiler name)
   if(NOT name IN_LIST argtrace_programs)
     message(FATAL_ERROR "ARGTRACE_PROCESSOR is '${ARGTRACE_PROCESSOR}': cmake/programs.txt has no \
@@ -87,7 +106,8 @@ ${name}: configure each processor in a folder of its own (-B build/${name})")
     elseif(NOT name STREQUAL argtrace_native)
       set(package g++-${triple})
     endif()
-    message(FATAL_ERROR "${triple}-g++ not found (apt-get install ${package})")
+    argtrace_apt(remedy ${package} ${ARGN})
+    message(FATAL_ERROR "${triple}-g++ not found (${remedy})")
   endif()
 endfunction()
 

@@ -72,15 +72,14 @@ tarball=argtrace-$version-linux-$(uname -m)  # this machine's
 
 # readme_commands TEXT PATTERN [FILE]: the commands that TEXT shows (indented
 # lines that start with PATTERN), with FILE for "FILE" and this version for
-# the release's that README.md names between releases, run in a home of
-# their own from a folder holding the release and this machine's tarball
+# "VERSION", run in a home of their own from a folder holding the release and this machine's tarball
 # unpacked (apt's questions answered yes, as root needs no sudo); they
 # leave no file in that home.
 readme_commands() {
   local commands home
   commands=$(sed -n "s/^    \($2\)/\1/p" "$1")
   [[ -n $commands ]] || fail "$1 shows no commands like $2"
-  commands=${commands//FILE/${3:-FILE}} commands=${commands//argtrace-${version%~dev}-/argtrace-$version-}
+  commands=${commands//FILE/${3:-FILE}} commands=${commands//VERSION/$version}
   home=$(mktemp -d "$work/home.XXXXXX") here=$(mktemp -d "$work/here.XXXXXX")
   ln -s "$dir"/* "$here/"
   tar -xzf "$dir/$tarball.tar.gz" -C "$here"
@@ -138,7 +137,7 @@ man_page "$(man -w argtrace)"
 # fresh folder: the one program, its tests, a staged install.
 echo "== argtrace-$version.tar.gz"
 build_commands=$(sed -n '/^## Build from source/,/^## /s/^    \(cmake \|ctest \|DESTDIR=\)/\1/p' "$source_dir/README.md")
-build_commands=${build_commands//argtrace-${version%~dev}/argtrace-$version}
+build_commands=${build_commands//VERSION/$version}
 (cd "$work" && bash -euc "$build_commands" >"$work/log" 2>&1) ||
   fail "README.md's build commands: $build_commands: $(cat "$work/log")"
 grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/log" || fail "no tests ran: $(cat "$work/log")"

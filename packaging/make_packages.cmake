@@ -133,7 +133,8 @@ if(GIT AND EXISTS ${SOURCE}/.git)
                   OUTPUT_VARIABLE files COMMAND_ERROR_IS_FATAL ANY)
 else()
   file(RELATIVE_PATH build_in_source ${SOURCE} ${BUILD})
-  execute_process(COMMAND find . -path ./build -prune -o -path ./${build_in_source} -prune -o ! -type d -print
+  execute_process(COMMAND find . -path ./.git -prune -o -path ./build -prune -o -path ./${build_in_source} -prune
+                          -o ! -type d -print
                   WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE files COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX REPLACE "(^|\n)\\./" "\\1" files "${files}")
 endif()
@@ -151,10 +152,12 @@ tar_gz(${SOURCE} argtrace-${VERSION}.tar.gz --no-recursion --verbatim-files-from
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
 
-# The bill of materials, in CycloneDX's JSON: each file of the release with
-# its SHA-256, and in each program's packages the parts that its program
-# embeds (the build's embedded.cmake), named by Debian source package and
-# version, with a package URL and their licence.
+# The bill of materials, of every program's packages alone, in CycloneDX's
+# JSON: each file of the release with its SHA-256, and in each program's
+# packages the parts that its program embeds (the build's embedded.cmake),
+# named by Debian source package and version, with a package URL and their
+# licence.
+if(BUILDS STREQUAL argtrace_programs)
 string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
 set(files "[]")
 foreach(package IN LISTS packages)
@@ -191,8 +194,9 @@ file(WRITE ${OUT}/${bom} "{
   \"components\": ${files}
 }
 ")
+endif()
 
-list(APPEND packages ${bom})
+file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
 execute_process(COMMAND sha256sum -- ${packages} WORKING_DIRECTORY ${OUT}
                 OUTPUT_FILE ${OUT}/SHA256SUMS COMMAND_ERROR_IS_FATAL ANY)

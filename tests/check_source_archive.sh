@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The source archive of a git work tree (a fresh clone of SOURCE) is the
+# same bytes made with git as made where git is missing.
+# Usage: check_source_archive.sh CMAKE GIT SOURCE VERSION
+set -euo pipefail
+cmake=$1 git=$2 source=$3 version=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$git" clone -q "$source" "$work/src"
+for with in "$git" ""; do
+  "$cmake" -DBUILDS= -DBUILD="$work" -DGIT="$with" -DTAR=tar -DSOURCE="$work/src" -DVERSION="$version" \
+    -DRELEASE_EPOCH=0 -DOUT="$work/out${with:+-git}" -P "$source/packaging/make_packages.cmake" >/dev/null
+done
+archive=argtrace-$version.tar.gz
+cmp "$work/out-git/$archive" "$work/out/$archive" ||
+  { diff <(tar -tzf "$work/out-git/$archive") <(tar -tzf "$work/out/$archive") | head; exit 1; }
+echo "$archive: the same with git and without"
