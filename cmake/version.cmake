@@ -4,7 +4,7 @@
 #   argtrace 1.2.1 (not yet released)
 # whose packages are then version 1.2.1~dev, which sorts below 1.2.1 in
 # dpkg's order: a release's version names one set of files, never a
-# later build's. project()'s VERSION is the number. The Debian changelog's
+# later build's (but in the Windows FILEVERSION, four numbers). project()'s VERSION is the number. The Debian changelog's
 # top entry is a Debian revision of that version (1.2.1~dev-1, or a
 # distribution's own: 1.2.0-3, 1.2.0-1~bpo12+1, 1.2.0+nmu1) and gives the
 # time stamp (SOURCE_DATE_EPOCH, as Debian's tools take it); a developer
