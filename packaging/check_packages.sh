@@ -14,6 +14,7 @@ export LC_ALL=C.UTF-8  # one order and one language for every comparison
 dir=$(realpath "$1") debian_out=$(realpath -m "$2")
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
+trap 'fail "line $LINENO: a command exited $?"' ERR
 work=$(mktemp -d)
 # The root, made meanwhile: a fresh Debian 12 machine with apt and man-db, and
 # nothing of this machine's in it. What a failure or a signal stops there is
