@@ -18,11 +18,12 @@ trap 'fail "line $LINENO: a command exited $?"' ERR
 work=$(mktemp -d)
 # The root, made meanwhile: a fresh Debian 12 machine with apt and man-db, and
 # nothing of this machine's in it. What a failure or a signal stops there is
-# removed with it.
+# removed with it, once the last process making it (mmdebstrap unmounts
+# after a signal) lets go of its lock.
 root=$(mktemp -d /var/tmp/argtrace-packages.XXXXXX)
-"$source_dir/setup/root.sh" bookworm "$root" apt man-db >"$work/root.log" 2>&1 &
+flock "$work/root.lock" "$source_dir/setup/root.sh" bookworm "$root" apt man-db >"$work/root.log" 2>&1 &
 make_root=$!
-trap 'wait; rm -rf --one-file-system "$root" "$work"' EXIT
+trap 'wait; flock "$work/root.lock" true; rm -rf --one-file-system "$root" "$work"' EXIT
 cd "$dir"
 bom=$(echo argtrace-*.cdx.json)
 version=${bom#argtrace-} version=${version%.cdx.json}
