@@ -5,19 +5,25 @@
 # packagers build it: as README.md says, without GoogleTest, and statically
 # without strace, and as a distribution builds a Debian package (debhelper,
 # blhc), whose .deb it leaves in DEBIAN_OUT (lintian reads it in
-# packaging/check_debian13.sh). Installs and removes this machine's Debian
-# packages, the release's and that one, so it needs root.
+# packaging/check_debian13.sh). Installs and removes the release's Debian
+# package and that one in a fresh Debian 12 root, never on this machine;
+# needs root.
 # Usage: packaging/check_packages.sh DIR DEBIAN_OUT
 set -euo pipefail
 export LC_ALL=C.UTF-8  # one order and one language for every comparison
 dir=$(realpath "$1") debian_out=$(realpath -m "$2")
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
+trap 'fail "line $LINENO: a command exited $?"' ERR
 work=$(mktemp -d)
-# The builds below run meanwhile; a package left installed by a failure
-# is removed.
-installed_here=""
-trap 'wait; [[ -z $installed_here ]] || apt-get purge -q argtrace >/dev/null 2>&1; rm -rf "$work"' EXIT
+# The root, made meanwhile: a fresh Debian 12 machine with apt and man-db, and
+# nothing of this machine's in it. What a failure or a signal stops there is
+# removed with it, once the last process making it (mmdebstrap unmounts
+# after a signal) lets go of its lock.
+root=$(mktemp -d /var/tmp/argtrace-packages.XXXXXX)
+flock "$work/root.lock" "$source_dir/setup/root.sh" bookworm "$root" apt man-db >"$work/root.log" 2>&1 &
+make_root=$!
+trap 'wait; flock "$work/root.lock" true; rm -rf --one-file-system "$root" "$work"' EXIT
 cd "$dir"
 bom=$(echo argtrace-*.cdx.json)
 version=${bom#argtrace-} version=${version%.cdx.json}
@@ -72,34 +78,24 @@ tarball=argtrace-$version-linux-$(uname -m)  # this machine's
 
 # readme_commands TEXT PATTERN [FILE]: the commands that TEXT shows (indented
 # lines that start with PATTERN), with FILE for "FILE" and this version for
-# "VERSION", run in a home of their own from a folder holding the release and this machine's tarball
-# unpacked (apt's questions answered yes, as root needs no sudo); they
-# leave no file in that home.
+# "VERSION", run in a home of their own from a folder holding the release
+# and this machine's tarball unpacked (as root needs no sudo), in the root
+# once $in names it; they leave no file in that home.
+in=""
 readme_commands() {
-  local commands home
+  local commands home here
   commands=$(sed -n "s/^    \($2\)/\1/p" "$1")
   [[ -n $commands ]] || fail "$1 shows no commands like $2"
   commands=${commands//FILE/${3:-FILE}} commands=${commands//VERSION/$version}
-  home=$(mktemp -d "$work/home.XXXXXX") here=$(mktemp -d "$work/here.XXXXXX")
-  ln -s "$dir"/* "$here/"
+  home=$(mktemp -d "$in$work/home.XXXXXX") here=$(mktemp -d "$in$work/here.XXXXXX")
+  cp -r "$dir"/. "$here/"
   tar -xzf "$dir/$tarball.tar.gz" -C "$here"
-  (cd "$here" && HOME=$home \
-     bash -euc "sudo() { \"\$@\"; }; $commands" >"$work/log" 2>&1) ||
+  ${in:+in_root} env -C "${here#"$in"}" HOME="${home#"$in"}" \
+     bash -euc "sudo() { \"\$@\"; }; $commands" >"$work/log" 2>&1 ||
     fail "the commands of $1 failed: $commands: $(cat "$work/log")"
   [[ -z $(find "$home" -type f) ]] || fail "left after the commands of $1: $(find "$home" -type f)"
   echo "ran the commands of $1: ${commands//$'\n'/; }"
 }
-# apt, for every install and removal below: its questions answered yes; as
-# on a machine of this architecture alone (the foreign ones here are the
-# cross compilers', whose package lists apt would read on every run); and
-# its cache of those lists kept in the check's folder, for a machine whose
-# apt keeps none (a Docker image's docker-clean in apt.conf.d, left out
-# here).
-mkdir "$work/apt-parts"
-printf 'APT::Get::Assume-Yes "true";\nAPT::Architectures { "%s"; };\nDir::Etc::Parts "%s";\nDir::Cache::pkgcache "%s";\nDir::Cache::srcpkgcache "%s";\n' \
-  "$(dpkg --print-architecture)" "$work/apt-parts" "$work/pkgcache.bin" "$work/srcpkgcache.bin" >"$work/apt.conf"
-export APT_CONFIG=$work/apt.conf
-
 # This machine's tarball, as its README and README.md install and remove it.
 echo "== $tarball.tar.gz"
 tar -xzf "$tarball.tar.gz" -C "$work"
@@ -123,15 +119,6 @@ for zip in argtrace-"$version"-windows-*.zip; do
   done
   echo "== $zip: its texts end their lines in CR LF, plain ASCII but the notices"
 done
-
-# This machine's Debian package, installed as README.md says; it is
-# removed so too once the Debian build's package went over it (below).
-release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
-echo "== ${release_deb##*/}"
-readme_commands "$source_dir/README.md" "sudo apt install " "${release_deb##*/}"
-installed_here=yes
-command -v argtrace >/dev/null || fail "argtrace is not on PATH after installing"
-man_page "$(man -w argtrace)"
 
 # The source archive as README.md's "Build from source" builds it, in a
 # fresh folder: the one program, its tests, a staged install.
@@ -170,21 +157,30 @@ echo "blhc: nothing to report"
 deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
 
-# Both packages on one machine, each over the other: dpkg knows which it
-# holds. Over the release's, which README.md's command installed, the
-# Debian build's, then the release's again; then README.md's removal.
-# (Each install or removal has man-db index every manual page here, some
-# seconds each: four of them, no more.)
+# In the root (apt's questions answered yes; no terminal there for dpkg):
+# this machine's Debian package, installed as README.md says; over it the
+# Debian build's, then the release's again, dpkg knowing which it holds;
+# then README.md's removal.
+wait $make_root || fail "no Debian 12 root: $(tail -n 20 "$work/root.log")"
+in=$root
+mkdir -p "$root$work"
+printf 'APT::Get::Assume-Yes "true";\nDpkg::Use-Pty "false";\n' >"$root/etc/apt/apt.conf.d/check"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
+release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
+echo "== ${release_deb##*/}, in a fresh Debian 12 root"
+readme_commands "$source_dir/README.md" "sudo apt install " "${release_deb##*/}"
+in_root sh -c 'command -v argtrace' >/dev/null || fail "argtrace is not on PATH after installing"
+man_page "$root$(in_root man -w argtrace)"
+cp "$deb" "$release_deb" "$root$work/"
 for file in "$deb" "$release_deb"; do
-  apt-get install -q --allow-downgrades "$file" >"$work/log" 2>&1 || fail "apt-get install $file: $(cat "$work/log")"
-  installed=$(dpkg-query -W -f='${Version}' argtrace)
+  in_root apt-get install -q --allow-downgrades "$work/${file##*/}" >"$work/log" 2>&1 ||
+    fail "apt-get install $file: $(cat "$work/log")"
+  installed=$(in_root dpkg-query -W -f='${Version}' argtrace)
   [[ $installed == "$(dpkg-deb --field "$file" Version)" ]] || fail "$file installed, dpkg says $installed"
 done
 echo "the release's package ($version) and the Debian build's ($debian_version): each installed over the other is known by its version"
 readme_commands "$source_dir/README.md" "sudo apt purge "
-installed_here=""
-hash -r
-! command -v argtrace >/dev/null || fail "argtrace is still on PATH after removing it"
+! in_root sh -c 'command -v argtrace' >/dev/null || fail "argtrace is still on PATH after removing it"
 mkdir -p "$debian_out"
 cp "$deb" "$debian_out/"
 echo "check_packages: all pass"
