@@ -4,8 +4,8 @@
 # apt's sources format, or else those that this machine's apt takes SUITE,
 # its updates and its security updates from (for SUITE itself, its own
 # release's archive where apt names none). VARIANT is mmdebstrap's:
-# essential, Debian's essential packages and the PACKAGEs; custom, the
-# PACKAGEs alone. Each PACKAGE is NAME[:ARCH][=VERSION], and apt adds what
+# essential, Debian's essential packages and the PACKAGEs; apt, those and
+# apt; custom, the PACKAGEs alone. Each PACKAGE is NAME[:ARCH][=VERSION], and apt adds what
 # they depend on; the foreign architectures are those that PACKAGEs name. A
 # VERSION that the archives no longer offer is left to apt, on a line
 # "root: not offered: NAME=VERSION". Needs root.
