@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Prints the archive that this machine's apt takes SUITE from (default: this
-# machine's own Debian release), whichever of apt's two source formats
-# names it; fails, saying so, where none does.
-# Usage: setup/debian-archive.sh [SUITE]
+# Prints, for each SUITE (default: this machine's own Debian release) that
+# this machine's apt takes from an archive, whichever of apt's two source
+# formats names it, a line "ARCHIVE SUITE"; fails, saying so, where it
+# names none of them. Usage: setup/debian-archive.sh [SUITE...]
 set -euo pipefail
-suite=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
+(($#)) || set -- "$(. /etc/os-release && echo "$VERSION_CODENAME")"
 apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
-  awk -v suite="$suite" '!found && $2 == suite { print $1; found = 1 }
-                         END { if (!found) { print "apt'"'"'s sources name no archive for " suite > "/dev/stderr"; exit 1 } }'
+  awk -v suites="$*" 'BEGIN { n = split(suites, s, " ") } !($2 in found) { found[$2] = $1 }
+    END { for (i = 1; i <= n; i++) if (s[i] in found) { print found[s[i]] " " s[i]; any = 1 }
+          if (!any) { print "apt'"'"'s sources name no archive for " suites > "/dev/stderr"; exit 1 } }'

@@ -28,7 +28,8 @@ while read -r arch folder suite version; do
     echo "later-debian: $root/$folder holds musl $version"
     continue
   fi
-  [[ -n $archive ]] || archive=$("$here/debian-archive.sh" bookworm) || fail "no archive to fetch from"
+  [[ -n $archive ]] || { archive=$("$here/debian-archive.sh" bookworm) && archive=${archive% *}; } ||
+    fail "no archive to fetch from"
   rm -rf "${root:?}/$folder.new"
   mkdir -p "$root/$folder.new"
   while read -r sum path; do

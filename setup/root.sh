@@ -20,12 +20,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [[ -z $sources ]]; then
   sources=$work/sources.list
-  for name in "$suite" "$suite-updates" "$suite-security"; do
-    if archive=$("$here/debian-archive.sh" "$name" 2>/dev/null) ||
-       { [[ $name == "$suite" ]] && archive=$("$here/debian-archive.sh"); }; then
-      echo "deb $archive $name main"
-    fi
-  done >"$sources"
+  archives=$("$here/debian-archive.sh" "$suite" "$suite-updates" "$suite-security" 2>/dev/null) || archives=""
+  [[ $archives == *" $suite"$'\n'* || $archives == *" $suite" ]] ||
+    archives="$("$here/debian-archive.sh" | cut -d' ' -f1) $suite"$'\n'"$archives"
+  sed -n 's/^\(.*\) \(.*\)$/deb \1 \2 main/p' <<<"$archives" >"$sources"
 fi
 architectures=$( { dpkg --print-architecture; printf '%s\n' "$@" | sed -n 's/^[^:=]*:\([a-z0-9]*\).*/\1/p'; } |
                 awk '!seen[$0]++' | paste -sd,)
