@@ -1,5 +1,5 @@
 # The release program linux-ARGTRACE_PROCESSOR of programs.txt (default: this machine's): Debian's g++
-# with musl's specs, static. libstdc++'s headers are glibc's, so the program includes only C headers.
+# with musl's specs, static. libstdc++'s headers are glibc's, so the program includes the C library's.
 # musl's specs link -static-pie as a dynamic program; musl-static-pie.specs.in makes it a static PIE.
 include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)

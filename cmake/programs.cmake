@@ -1,5 +1,5 @@
-# The one reader of programs.txt. Sets argtrace_programs (in the table's order), argtrace_native (the
-# Linux program of this machine's processor, or empty), argtrace_later_debian, and for each NAME:
+# Reads programs.txt. Sets argtrace_programs (in the table's order), argtrace_native (the Linux program
+# of this machine's processor, or empty), argtrace_later_debian (setup/later-debian.sh's), and per NAME:
 #   argtrace_NAME_platform  Linux or Windows
 #   argtrace_NAME_processor NAME without its platform
 #   argtrace_NAME_debian    Debian's names for the processor (empty: Windows)
