@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
-# What one run of argtrace costs next to the smallest static program of the
-# same C library: executable size, instructions (valgrind's callgrind, in an
-# empty environment so that the counts repeat), peak resident memory (GNU
-# time) and wall time (hyperfine). Prints figures only.
-#
-#   startup.sh OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
-#
-# GLIBC_EMPTY, the empty program linked statically against glibc, is a second
-# reference for a musl build. Hyperfine makes ARGTRACE_BENCH_RUNS runs of
-# each (default 3000) and writes its tables to OUT_DIR. SIZE_ONLY may list
-# other programs, as NAME=PATH separated by spaces: their size is printed
-# too, no more, as nothing here runs them natively.
+# Usage: [SIZE_ONLY="NAME=PATH ..."] bench/startup.sh OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
+# What a run of argtrace costs next to the empty static program: size, instructions (callgrind, in an
+# empty environment so the counts repeat), peak memory, and wall time of ARGTRACE_BENCH_RUNS runs (default
+# 3000; hyperfine's tables into OUT_DIR); SIZE_ONLY's programs, size only, as none runs natively here.
 set -euo pipefail
 
 runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2 empty=$3 glibc_empty=${4:-}
@@ -22,9 +14,7 @@ pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
   printf '%s' "$s"
 }
 
-# One row a run: its name, then its command, quoted as a shell would read it.
-# The first row is the floor. argtrace's rows say how many lines it printed;
-# the 31-byte run is also timed.
+# One row a run: its name, then its command. The first row is the floor; the 31-byte run is also timed.
 quote() { printf '%q ' "$@"; }
 rows=("empty program" "$(quote "$empty")")
 [[ -z $glibc_empty ]] || rows+=("empty program (glibc)" "$(quote "$glibc_empty")")

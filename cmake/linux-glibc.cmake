@@ -1,7 +1,5 @@
-# A plain build for another processor: the program linux-ARGTRACE_PROCESSOR
-# of programs.txt beside this file, built with Debian's g++ for that
-# processor against its glibc, dynamically, as the distribution's build
-# daemon on that processor builds it natively.
+# A plain build of linux-ARGTRACE_PROCESSOR of programs.txt with Debian's cross g++, dynamic against
+# glibc, as the distribution's build daemon on that processor builds it natively.
 include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
 if(NOT ARGTRACE_PROCESSOR)

@@ -1,19 +1,6 @@
-# Linux against musl, linked statically: a run then costs about what the
-# smallest static process costs. The program linux-ARGTRACE_PROCESSOR of
-# programs.txt beside this file (default: this machine's processor), built
-# with Debian's g++ for that processor: cross-compiled for any other.
-#
-# The compiler is g++ with musl's specs file, which puts musl's headers and
-# libraries in place of glibc's. libstdc++'s headers do not come along (they
-# are written for glibc), so the program includes the C library's own
-# headers; it uses nothing of libstdc++ at run time, and the static link
-# takes nothing from it.
-#
-# musl's specs file links -static-pie as a dynamic program; the specs made
-# from musl-static-pie.specs.in beside this file link it as a static PIE,
-# started by musl's rcrt1.o.
-#
-# Without musl the configuration stops: the release programs are musl's.
+# The release program linux-ARGTRACE_PROCESSOR of programs.txt (default: this machine's): Debian's g++
+# with musl's specs, static. libstdc++'s headers are glibc's, so the program includes the C library's.
+# musl's specs link -static-pie as a dynamic program; musl-static-pie.specs.in makes it a static PIE.
 include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
 if(NOT ARGTRACE_PROCESSOR)
@@ -21,8 +8,7 @@ if(NOT ARGTRACE_PROCESSOR)
 endif()
 set(argtrace_program linux-${ARGTRACE_PROCESSOR})
 set(name ${argtrace_program})
-# musl's package, of this processor's Debian architecture where it is
-# another; a release whose archive lacks that architecture has none.
+# A Debian release whose archive lacks this architecture has no musl for it.
 list(GET argtrace_${name}_debian 0 debian)
 set(needs musl-dev:${debian})
 if(name STREQUAL argtrace_native)
@@ -62,7 +48,7 @@ argtrace_find_compiler(${name} ${musl_package})
 if(NOT name STREQUAL argtrace_native)
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR ${ARGTRACE_PROCESSOR})
-  # The program is linked only statically; the compiler check links nothing.
+  # The program links only statically, so the compiler check links nothing.
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 endif()
 if(NOT EXISTS ${musl_lib}/musl-gcc.specs)

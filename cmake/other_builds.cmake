@@ -1,15 +1,7 @@
-# The programs of cmake/programs.txt, each built from its preset (release or
-# windows, with -DARGTRACE_PROCESSOR) into <build>/NAME as part of `all`.
-# Where the build has tests, also each other Linux program's distribution
-# build (the cross preset) into <build>/NAME-glibc, for its tests alone.
-# Each is configured now, so that a missing cross tool shows at once as the
-# reason its tests are skipped. argtrace_builds and argtrace_glibc_builds
-# name the builds made; argtrace_unbuilt_NAME says why another is not.
-#
-# A configure is mostly one process waiting for another, so they all run at
-# once: execute_process starts every command of a pipeline together (each
-# FOLDER's standard error goes to FOLDER.log, its output nowhere, and none
-# down the pipe).
+# Each program of programs.txt from its preset into <build>/NAME, and with tests each other Linux
+# program's glibc build into <build>/NAME-glibc; configured now, so a missing tool names a test's skip.
+# Sets argtrace_builds, argtrace_glibc_builds and argtrace_unbuilt_NAME (why NAME is not built).
+# All configure at once: execute_process starts every command of a pipeline together.
 set(jobs)
 foreach(name IN LISTS argtrace_programs)
   set(processor ${argtrace_${name}_processor})

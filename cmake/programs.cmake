@@ -1,7 +1,5 @@
-# Reads programs.txt beside this file, the one reader of it. Sets
-# argtrace_programs, the programs' names in the table's order;
-# argtrace_native, the name of the Linux program for this machine's own
-# processor (empty where the table has none); and for each NAME:
+# Reads programs.txt. Sets argtrace_programs (in the table's order), argtrace_native (the Linux program
+# of this machine's processor, or empty), argtrace_later_debian (setup/later-debian.sh's), and per NAME:
 #   argtrace_NAME_platform  Linux or Windows
 #   argtrace_NAME_processor NAME without its platform
 #   argtrace_NAME_debian    Debian's names for the processor (empty: Windows)
@@ -10,17 +8,10 @@
 #   argtrace_NAME_musl_fetched "SUITE VERSION" where musl comes from a later
 #                           Debian release than this machine's, else empty
 #   argtrace_NAME_packages  the Debian packages that run it here
-#   argtrace_NAME_runners   the commands that run it here, each a string of
-#                           words (empty for the native program)
-# and argtrace_later_debian, the folder where setup/later-debian.sh
-# puts what it takes from a later Debian release.
-#
-# For the shell scripts, `cmake -D PRINT=WHAT -P cmake/programs.cmake`
-# prints, one line each:
+#   argtrace_NAME_runners   the commands that run it here (empty for the native program)
+# For the shell scripts, `cmake -D PRINT=WHAT -P cmake/programs.cmake` prints, one line each:
 #   packages  every program's packages
-#   programs  NAME DEBIAN TRIPLE RUNNER: DEBIAN is Debian's names separated
-#             by "," ("-" for Windows), RUNNER the first command that runs
-#             it, its words separated by spaces (nothing for the native one)
+#   programs  NAME DEBIAN TRIPLE RUNNER: DEBIAN joined by "," ("-" for Windows), RUNNER the first
 #   fetched   DEBIAN FOLDER SUITE VERSION for each musl from a later release
 #   later-debian  argtrace_later_debian
 cmake_policy(VERSION 3.25)
@@ -71,8 +62,7 @@ foreach(line IN LISTS argtrace_lines)
   endif()
 endforeach()
 
-# argtrace_apt(VAR PACKAGE...): the commands that install PACKAGEs as CI
-# does, each foreign architecture (NAME:ARCH) added first.
+# argtrace_apt(VAR PACKAGE...): the commands that install PACKAGEs, a foreign architecture added first.
 function(argtrace_apt var)
   list(JOIN ARGN " " packages)
   set(commands "apt-get install --no-install-recommends ${packages}")
@@ -82,11 +72,8 @@ function(argtrace_apt var)
   set(${var} "${commands}" PARENT_SCOPE)
 endfunction()
 
-# argtrace_find_compiler(NAME [PACKAGE...]): for the toolchain file of
-# program NAME, its g++ as CMAKE_CXX_COMPILER. Stops for a name that the
-# table lacks, for a missing compiler (naming PACKAGEs to install with it),
-# and for a build folder whose cached compiler is another program's: it
-# would build that program's code under this one's name.
+# argtrace_find_compiler(NAME [PACKAGE...]): NAME's g++ as CMAKE_CXX_COMPILER, or stop, naming what
+# to install (with PACKAGEs); stops too where the folder caches another program's compiler.
 function(argtrace_find_compiler name)
   if(NOT name IN_LIST argtrace_programs)
     message(FATAL_ERROR "ARGTRACE_PROCESSOR is '${ARGTRACE_PROCESSOR}': cmake/programs.txt has no \

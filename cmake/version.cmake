@@ -1,17 +1,6 @@
-# The version, as NEWS's top entry says it: a release,
-#   argtrace 1.2.0 (2026-12-15)
-# or the next one, not yet released,
-#   argtrace 1.2.1 (not yet released)
-# whose packages are then version 1.2.1~dev, which sorts below 1.2.1 in
-# dpkg's order: a release's version names one set of files, never a
-# later build's (but in the Windows FILEVERSION, four numbers). project()'s VERSION is the number. The Debian changelog's
-# top entry is a Debian revision of that version (1.2.1~dev-1, or a
-# distribution's own: 1.2.0-3, 1.2.0-1~bpo12+1, 1.2.0+nmu1) and gives the
-# time stamp (SOURCE_DATE_EPOCH, as Debian's tools take it); a developer
-# build also holds a released NEWS to the changelog's date.
-# Sets argtrace_version, argtrace_released (ON or OFF), release_epoch,
-# release_date ("December 14, 2026", for the manual page) and release_day
-# (2026-12-14).
+# The version from NEWS's top entry; unreleased, X.Y.Z~dev, which dpkg sorts below X.Y.Z.
+# debian/changelog's top entry (1.2.1~dev-1, 1.2.0-1~bpo12+1, 1.2.0+nmu1) gives the time stamp.
+# Sets argtrace_version, argtrace_released, release_epoch, release_date (the man page's), release_day.
 set(news_file ${PROJECT_SOURCE_DIR}/NEWS)
 set(changelog_file ${PROJECT_SOURCE_DIR}/debian/changelog)
 # Each version is compared as a string, never put into a pattern.
@@ -29,8 +18,7 @@ else()
   set(argtrace_version ${PROJECT_VERSION})
 endif()
 
-# The changelog's version, without an epoch, is this version followed by a
-# Debian revision (-...) or a native package's suffix (+...).
+# Without its epoch: this version, then a Debian revision (-...) or a native package's suffix (+...).
 file(STRINGS ${changelog_file} changelog_top LIMIT_COUNT 1)
 string(REPLACE "\\;" ";" changelog_top "${changelog_top}")  # as file(STRINGS) escapes it
 string(REGEX REPLACE "^argtrace \\(([0-9]+:)?([^)]*)\\) .*" "\\2" changelog_version "${changelog_top}")

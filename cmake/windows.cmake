@@ -1,6 +1,4 @@
-# Windows, cross-compiled with Debian's MinGW-w64 compilers: the program
-# windows-ARGTRACE_PROCESSOR of programs.txt beside this file: by default
-# x86, the shipped 32-bit program; x64 is its 64-bit twin.
+# windows-ARGTRACE_PROCESSOR of programs.txt with Debian's MinGW-w64 g++; x86 by default.
 include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
 if(NOT ARGTRACE_PROCESSOR)

@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
-# The verdicts of Debian 13's tools, in a Debian 13 (trixie) root that
-# setup/root.sh makes, on the release in DIR: every source of src/ and
-# tests/ in its source archive formatted as clang-format wants, and clean
-# by clang-tidy but the Windows-only tests/windows/spawn.cpp; a plain
-# and a developer configure (the dev preset fails on a CMake warning); each
-# Debian package of DIR clean by lintian, down to pedantic; its bill of
-# materials valid (packaging/check_bom.py). Or on the Debian packages
-# DEB...: lintian's verdict alone. Each file that passed a check is named
-# on a line "TOOL FILE", which CI holds to the files there are.
-# Needs root (mmdebstrap, chroot). Usage: packaging/check_debian13.sh DIR|DEB...
-# The root is kept in /opt/argtrace-debian13 and made anew when the list of
-# packages it holds changes; `check_debian13.sh --root` makes it, no more.
+# Usage: packaging/check_debian13.sh DIR|DEB...|--root   (needs root: mmdebstrap, chroot)
+# Debian 13's verdicts on the release in DIR: src/ and tests/ by clang-format and clang-tidy (but
+# tests/windows/), configures, lintian, the bill of materials; or lintian's alone on DEBs. --root
+# makes the root alone; it is kept, and made anew when its list of packages changes.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # one order and one language for every comparison
 source_dir=$(realpath "$(dirname "$0")/..")
@@ -28,7 +20,6 @@ if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "${packages[*]}" ]]; then
 fi
 [[ ${1:-} != --root ]] || exit 0
 
-# The source archive unpacked, and the packages.
 work=$(mktemp -d "$root/tmp/check.XXXXXX")
 trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
 mount -t proc proc "$root/proc"
@@ -46,7 +37,7 @@ for file in "$@"; do  # each in a folder of its own: two may share a name
   mkdir "$work/packages/$i" && cp "$file" "$work/packages/$i/"
 done
 
-# Each file checked is named as "TOOL FILE" once its check passed.
+# Each file checked is named as "TOOL FILE" once its check passed: CI holds the names to the files.
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
   bash -euo pipefail -c '
 shopt -s nullglob

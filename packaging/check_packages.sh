@@ -1,14 +1,7 @@
 #!/usr/bin/env bash
-# Checks the release in DIR where it can go wrong beyond its programs, which
-# the tests ran already, byte for byte these: the texts, manual page and
-# install commands that users follow; and the source archive built as
-# packagers build it: as README.md says, without GoogleTest, and statically
-# without strace, and as a distribution builds a Debian package (debhelper,
-# blhc), whose .deb it leaves in DEBIAN_OUT (lintian reads it in
-# packaging/check_debian13.sh). Installs and removes the release's Debian
-# package and that one in a fresh Debian 12 root, never on this machine;
-# needs root.
-# Usage: packaging/check_packages.sh DIR DEBIAN_OUT
+# Usage: packaging/check_packages.sh DIR DEBIAN_OUT   (needs root)
+# Checks the release in DIR as users and packagers take it: texts, manual page, install commands, the
+# source archive's builds (the Debian build's .deb into DEBIAN_OUT); installs only in a Debian 12 root.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # one order and one language for every comparison
 dir=$(realpath "$1") debian_out=$(realpath -m "$2")
@@ -16,10 +9,7 @@ source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 trap 'fail "line $LINENO: a command exited $?"' ERR
 work=$(mktemp -d)
-# The root, made meanwhile: a fresh Debian 12 machine with apt and man-db, and
-# nothing of this machine's in it. What a failure or a signal stops there is
-# removed with it, once the last process making it (mmdebstrap unmounts
-# after a signal) lets go of its lock.
+# The root is removed once its maker lets go of the lock: mmdebstrap unmounts after a signal.
 root=$(mktemp -d /var/tmp/argtrace-packages.XXXXXX)
 flock "$work/root.lock" "$source_dir/setup/root.sh" bookworm "$root" apt man-db >"$work/root.log" 2>&1 &
 make_root=$!
@@ -28,16 +18,9 @@ cd "$dir"
 bom=$(echo argtrace-*.cdx.json)
 version=${bom#argtrace-} version=${version%.cdx.json}
 
-# The source archive, unpacked; its builds by packagers (below) run
-# meanwhile, each a process at a time for the most part.
 src=$work/argtrace-$version
 tar -xzf "argtrace-$version.tar.gz" -C "$work"
 
-# Two packagers' builds: one without GoogleTest says that its tests are
-# off; one with the documented ARGTRACE_STATIC and without strace says that
-# the tests counting writes are skipped, and its tests check the headers of
-# a static PIE. Both build, and pass what tests they have.
-# packager_build FOLDER CMAKE-ARGUMENT...: logged in FOLDER.log.
 packager_build() {
   local folder=$work/$1
   shift
@@ -47,10 +30,7 @@ packager_build no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/no-gtest.l
 no_gtest=$!
 packager_build static -DSTRACE= -DARGTRACE_STATIC=ON >"$work/static.log" 2>&1 &
 static=$!
-# As a distribution builds it, from its debian/ with an entry of its own on
-# top of the changelog: a Debian revision of this version, so that its
-# package is told apart from the release's (which debian/'s own revision,
-# -1, is too).
+# As a distribution builds it: an entry of its own atop debian/changelog, a Debian revision of this version.
 debian_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 [[ $debian_version == "$version"-* ]] || fail "debian/changelog's $debian_version is no Debian revision of $version"
 debian_version=$version-1~bpo12+1
@@ -62,8 +42,7 @@ cp "$work/changelog" "$work/debian-src/debian/changelog"
 (cd "$work/debian-src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/debian.log" 2>&1 &
 debian=$!
 
-# man_page FILE: the manual page FILE, as man-db and as mandoc render it, is
-# headed and footed by the program and its version, not by "BSD".
+# man_page FILE: as man-db and mandoc render it, headed and footed by the program and version, not "BSD".
 man_page() {
   local rendered head foot
   for rendered in "$(MANWIDTH=80 man -l "$1" 2>/dev/null)" "$(mandoc -Tascii "$1")"; do
@@ -76,11 +55,8 @@ man_page() {
 
 tarball=argtrace-$version-linux-$(uname -m)  # this machine's
 
-# readme_commands TEXT PATTERN [FILE]: the commands that TEXT shows (indented
-# lines that start with PATTERN), with FILE for "FILE" and this version for
-# "VERSION", run in a home of their own from a folder holding the release
-# and this machine's tarball unpacked (as root needs no sudo), in the root
-# once $in names it; they leave no file in that home.
+# readme_commands TEXT PATTERN [FILE]: TEXT's indented commands starting with PATTERN, run beside the
+# release and this machine's tarball unpacked (in the root once $in names it); they leave their home empty.
 in=""
 readme_commands() {
   local commands home here
@@ -107,8 +83,7 @@ for text in "$docs/README" "$source_dir/README.md"; do
   readme_commands "$text" 'tar \|cp \|export \|man \|rm '
 done
 
-# The zips' texts, for Notepad: CR LF, and plain ASCII but the notices,
-# which are others' texts as they are written.
+# For Notepad: CR LF, and plain ASCII but the notices, which are others' texts as they are written.
 for zip in argtrace-"$version"-windows-*.zip; do
   unzip -q "$zip" -d "$work"
   for text in README.txt LICENSE.txt NEWS.txt NOTICES.txt; do
@@ -120,8 +95,7 @@ for zip in argtrace-"$version"-windows-*.zip; do
   echo "== $zip: its texts end their lines in CR LF, plain ASCII but the notices"
 done
 
-# The source archive as README.md's "Build from source" builds it, in a
-# fresh folder: the one program, its tests, a staged install.
+# The source archive as README.md's "Build from source" builds it.
 echo "== argtrace-$version.tar.gz"
 build_commands=$(sed -n '/^## Build from source/,/^## /s/^    \(cmake \|ctest \|DESTDIR=\)/\1/p' "$source_dir/README.md")
 build_commands=${build_commands//VERSION/$version}
@@ -136,7 +110,7 @@ programs=$(find "$work/build" -type f -name 'argtrace*' -perm -u+x ! -name argtr
 [[ $programs == "$work/build/argtrace" ]] || fail "the plain build made other programs: $programs"
 man_page "$work/staging/usr/share/man/man1/argtrace.1.gz"
 
-# packager_build's verdicts: JOB NAME SAYS, where the build NAME says SAYS.
+# built JOB NAME SAYS: the packager's build NAME passed and said SAYS.
 built() {
   wait "$1" || fail "the build $2, or its tests: $(cat "$work/$2.log")"
   grep -q "$3" "$work/$2.log" || fail "the build $2 did not say '$3': $(cat "$work/$2.log")"
@@ -146,8 +120,6 @@ built $no_gtest no-gtest "Tests are off: GoogleTest not found"
 built $static static "tests will be skipped: strace not found"
 grep -q "argtrace.hardening .*Passed" "$work/static.log" || fail "the static build's headers were not checked"
 
-# The Debian build: dynamically linked, depending on libc6, its tests run
-# by dh_auto_test, its build log clean by blhc.
 echo "== argtrace-$version.tar.gz, built as a Debian package"
 wait $debian || fail "dpkg-buildpackage: $(tail -n 40 "$work/debian.log")"
 grep -E '^100% tests passed, 0 tests failed out of [1-9]' "$work/debian.log" || fail "dh_auto_test ran no tests"
@@ -157,10 +129,7 @@ echo "blhc: nothing to report"
 deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
 
-# In the root (apt's questions answered yes; no terminal there for dpkg):
-# this machine's Debian package, installed as README.md says; over it the
-# Debian build's, then the release's again, dpkg knowing which it holds;
-# then README.md's removal.
+# In the root: the release's .deb as README.md installs it, the Debian build's over it and back, removal.
 wait $make_root || fail "no Debian 12 root: $(tail -n 20 "$work/root.log")"
 in=$root
 mkdir -p "$root$work"

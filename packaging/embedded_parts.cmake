@@ -1,22 +1,13 @@
-# Lists the code of others that a static link put into the program: from the
-# linker's map MAP, the start-up objects it loaded and the archives it took
-# members from; for each, the Debian package that installed it (dpkg-query)
-# or the musl that setup/later-debian.sh unpacked into LATER_DEBIAN.
-# Writes OUT, for include() by who needs it: embedded_parts, the Debian
-# source packages in name order, and for each SOURCE of them
-# embedded_SOURCE_version, embedded_SOURCE_copyright (the copyright file of
-# the package that provided it) and embedded_SOURCE_licence (an SPDX
-# expression). Files under BUILD, the program's own, are left out.
 # Usage: cmake -DMAP=argtrace.map -DOUT=embedded.cmake -DBUILD=DIR -DDPKG_QUERY=dpkg-query
 #              -DLATER_DEBIAN=DIR -P embedded_parts.cmake
+# Writes OUT, to include(): the Debian source packages of what the static link took from outside BUILD
+# (embedded_parts), and each one's embedded_SOURCE_version, _copyright (a file) and _licence (SPDX).
 file(STRINGS ${MAP} loads REGEX "^LOAD /.*\\.o$")
 list(TRANSFORM loads REPLACE "^LOAD " "")
 file(STRINGS ${MAP} members REGEX "^/[^ (]+\\.a\\(")
 list(TRANSFORM members REPLACE "\\(.*" "")
-# The licence of the code of each source package that a static link takes
-# code from: the licence that its copyright file gives that code.
-# musl's: every licence its copyright file names, as which parts a link
-# takes is not known file by file; its "permissive" is SPDX's SunPro.
+# Each as its copyright file gives the code linked; musl's all, as which parts a link takes is not
+# known file by file (its "permissive" is SPDX's SunPro).
 set(licence_musl "MIT AND BSD-2-Clause AND BSD-3-Clause AND ISC AND SunPro AND LicenseRef-public-domain")
 set(licence_mingw-w64 LicenseRef-public-domain)  # what links take: crt/, public domain in its copyright
 set(licence_gcc "GPL-3.0-or-later WITH GCC-exception-3.1")  # libgcc, crtbegin/crtend
@@ -28,9 +19,7 @@ function(licence source out)
   set(${out} "${licence_${key}}" PARENT_SCOPE)
 endfunction()
 
-# Each file once (an archive is named once for each member taken), and the
-# Debian packages that installed them asked for in one query: each query
-# reads dpkg's whole database.
+# Each file once (an archive is named for each member taken), in one query: each reads dpkg's database.
 set(parts)
 set(files)
 foreach(file IN LISTS loads members)

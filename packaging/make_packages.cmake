@@ -1,12 +1,6 @@
-# Makes the release in OUT from the builds BUILDS inside the build BUILD
-# (packaging/CMakeLists.txt says with what): for each Windows program a zip,
-# for each Linux program a tarball and a Debian package for each of Debian's
-# names for its processor, each of what `cmake --install` puts in place; the
-# source archive; the bill of materials; SHA256SUMS. All is made in
-# OUT.partial first, so that a failed step leaves no OUT. Every archive
-# holds its members in name order, owned by root, with modes 644, or 755 for
-# a program or a folder, and every time the builder's SOURCE_DATE_EPOCH,
-# else the release's.
+# Makes the release in OUT from the builds BUILDS inside BUILD (packaging/CMakeLists.txt): zips,
+# tarballs, .debs, the source archive, the bill of materials, SHA256SUMS; in OUT.partial until done.
+# Every archive: name order, owned by root, modes 644 or 755, times SOURCE_DATE_EPOCH or the release's.
 cmake_policy(VERSION 3.25)  # a script's own policies: GLOB_RECURSE follows no link
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -19,13 +13,11 @@ set(stage ${BUILD}/stage)
 file(REMOVE_RECURSE ${final_out} ${OUT} ${stage})
 file(MAKE_DIRECTORY ${OUT})
 
-# run(COMMAND...): runs COMMAND, stopping where it fails.
 function(run)
   execute_process(COMMAND ${ARGN} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# stage_install(BUILD TREE [COMPONENT...]): what `cmake --install` of the build
-# BUILD puts in TREE: COMPONENTs, or what it installs by default.
+# stage_install(BUILD TREE [COMPONENT...]): COMPONENTs, or the default, installed into TREE.
 function(stage_install build tree)
   set(install ${CMAKE_COMMAND} --install ${BUILD}/${build} --prefix ${tree})
   if(NOT ARGN)
@@ -36,14 +28,12 @@ function(stage_install build tree)
   endforeach()
 endfunction()
 
-# settle(TREE): every mode and time in TREE as an archive holds it.
 function(settle tree)
   run(chmod -R a+rX,u+w,go-w ${tree})
   run(find ${tree} -exec touch -h -d @${RELEASE_EPOCH} {} +)
 endfunction()
 
-# tar_gz(DIR ARCHIVE TAR_ARGUMENT...): what the arguments name in DIR, owned
-# by root, as ARCHIVE in OUT, gzipped without a name or time inside.
+# tar_gz(DIR ARCHIVE TAR_ARGUMENT...): OUT/ARCHIVE, gzipped without a name or time inside.
 function(tar_gz dir archive)
   execute_process(
     COMMAND ${TAR} --create --file=- --format=gnu --owner=0 --group=0 --numeric-owner
@@ -55,9 +45,7 @@ function(tar_gz dir archive)
   endif()
 endfunction()
 
-# pack(TOP ARCHIVE): the folder STAGE/TOP as ARCHIVE in OUT, a zip or a
-# tarball. A zip holds local times, so it is written in UTC, and no other
-# file times (zip -X).
+# pack(TOP ARCHIVE): STAGE/TOP as a zip or tarball; a zip holds local times, hence UTC (and -X: no others).
 function(pack top archive)
   settle(${stage}/${top})
   if(archive MATCHES "\\.zip$")
@@ -73,11 +61,7 @@ function(pack top archive)
   endif()
 endfunction()
 
-# debs(BUILD): the Debian packages of the build BUILD, one for each of
-# Debian's names for its processor, all of one tree but the control file,
-# which dpkg-gencontrol writes from debian/control with the release's
-# version, the architecture, and in Static-Built-Using the Debian source
-# packages that its program embeds (the build's embedded.cmake).
+# debs(BUILD): one .deb for each of Debian's names for the processor, all of one tree but the control file.
 function(debs build)
   set(tree ${stage}/deb-${build})
   stage_install(${build} ${tree}/usr program news notices debian)
@@ -96,8 +80,7 @@ function(debs build)
   endforeach()
   list(JOIN parts ", " built_using)
   foreach(arch IN LISTS argtrace_${build}_debian)
-    # Its version is the release's, not the changelog's Debian revision:
-    # no Source field names that.
+    # The release's version, not the changelog's Debian revision: so no Source field names that.
     run(dpkg-gencontrol -c${SOURCE}/debian/control -l${SOURCE}/debian/changelog -f${stage}/files
         -P${tree} -v${VERSION} -DArchitecture=${arch} "-DStatic-Built-Using=${built_using}"
         -Vshlibs:Depends= -Vmisc:Depends= -USource)
@@ -121,13 +104,8 @@ foreach(build IN LISTS BUILDS)
   debs(${build})
 endforeach()
 
-# The source archive: the project's files, byte for byte (a link as a link:
-# S, its target unchanged), in name order, owned by root, with the modes git
-# knows (644, or 755 for a program) and the release's time, so that the tree
-# it unpacks to makes the same archive again. The project's files are what
-# git tracks in a git work tree; in a tree unpacked from the source archive,
-# all but the build folders (not entered: a developer build holds thousands
-# of files, and links that lead out of the tree).
+# The source archive: what git tracks or, unpacked from it, all but the build folders (not entered: they
+# hold thousands of files and links out of the tree); a link as a link (S), so it makes itself again.
 if(GIT AND EXISTS ${SOURCE}/.git)
   execute_process(COMMAND ${GIT} ls-files WORKING_DIRECTORY ${SOURCE}
                   OUTPUT_VARIABLE files COMMAND_ERROR_IS_FATAL ANY)
@@ -140,8 +118,7 @@ else()
 endif()
 string(REGEX REPLACE "\n$" "" files "${files}")
 string(REPLACE "\n" ";" files "${files}")
-# Not the records of earlier releases (releases/), which are made after the
-# release they record, and would change it.
+# Not releases/: a record is made after the release it records, and would change it.
 list(FILTER files EXCLUDE REGEX "^releases/")
 list(SORT files)
 list(JOIN files "\n" file_list)
@@ -152,11 +129,7 @@ tar_gz(${SOURCE} argtrace-${VERSION}.tar.gz --no-recursion --verbatim-files-from
 file(GLOB packages RELATIVE ${OUT} ${OUT}/*)
 list(SORT packages)
 
-# The bill of materials, of every program's packages alone, in CycloneDX's
-# JSON: each file of the release with its SHA-256, and in each program's
-# packages the parts that its program embeds (the build's embedded.cmake),
-# named by Debian source package and version, with a package URL and their
-# licence.
+# The bill of materials (CycloneDX), made only with every program's packages.
 if(BUILDS STREQUAL argtrace_programs)
 string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
 set(files "[]")
@@ -168,8 +141,7 @@ foreach(package IN LISTS packages)
     foreach(source IN LISTS embedded_parts)
       set(version ${embedded_${source}_version})
       set(licence ${embedded_${source}_licence})
-      # A source package (arch=source); its version percent-encoded as the
-      # package URL standard says: of a Debian version's characters, "+".
+      # Of a Debian version's characters, the package URL standard percent-encodes "+".
       string(REPLACE "+" "%2B" purl_version "${version}")
       string(JSON parts SET "${parts}" 999 "{
         \"type\": \"library\", \"bom-ref\": \"${package}/${source}\", \"name\": \"${source}\",

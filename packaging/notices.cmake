@@ -1,7 +1,5 @@
-# Writes OUT, the notices of the code of others in the program: the parts
-# that EMBEDDED (packaging/embedded_parts.cmake) lists, each followed by its
-# copyright file as Debian gives it. With CRLF, with Windows line ends.
 # Usage: cmake -DEMBEDDED=embedded.cmake -DOUT=NOTICES [-DCRLF=ON] -P notices.cmake
+# Writes OUT: the parts that EMBEDDED (of embedded_parts.cmake) lists, with their copyright files.
 include(${EMBEDDED})
 set(list)
 set(texts)

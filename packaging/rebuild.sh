@@ -1,23 +1,10 @@
 #!/usr/bin/env bash
-# Builds a release in a fresh Debian 12 root that holds its build's packages
-# and nothing else (setup/root.sh), with what Debian 12 lacks fetched by the
-# checksums of its commit (setup/later-debian.sh); the root is removed.
-#   rebuild.sh            the work tree's commit, from the packages that
-#                         packaging/build-depends declares and Debian's
-#                         essential ones, at the versions offered now, into
-#                         build/root/packages/ with its record,
-#                         argtrace-VERSION.buildinfo (RELEASING.md)
-#   rebuild.sh VERSION    the recorded release releases/VERSION, from the
-#                         packages its buildinfo lists alone, each at its
-#                         version where the archives still offer it, into
-#                         build/rebuild/VERSION/ beside its record; names
-#                         each package that moved, and fails on any file
-#                         that differs from the record
-# --sources FILE first: the archives that FILE names in apt's sources
-# format, in place of this machine's. `rebuild.sh --declared` prints
-# packaging/build-depends' packages, one a line; `rebuild.sh --field NAME
-# FILE`, the lines of FILE's field NAME. Needs root (mmdebstrap, chroot),
-# git, cmake and dpkg-dev; no user namespace.
+# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --declared | --field NAME FILE
+# Builds a release in a fresh Debian 12 root of its build's packages alone: without VERSION the work
+# tree's commit, from packaging/build-depends as offered now, into build/root/packages/ with its record
+# (RELEASING.md); with VERSION releases/VERSION from its buildinfo, into build/rebuild/VERSION/, failing
+# on any file not as recorded. --sources: apt sources in place of this machine's. --declared prints
+# build-depends' packages; --field, FILE's field NAME. Needs root, git, cmake, dpkg-dev; no user namespace.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
@@ -87,9 +74,7 @@ if [[ -n $version ]]; then
   echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
   exit 0
 fi
-# The record, in the manner of Debian's .buildinfo: the declared packages,
-# every package of the root (their closure and the essential ones), what
-# was fetched from a later Debian release, and every file with its SHA-256.
+# The record, in the manner of Debian's .buildinfo.
 epoch=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
 files=(*)
 {

@@ -1,12 +1,6 @@
-# Checks that README.md, which tells users what to download, names exactly
-# the files of a release that cmake/programs.txt makes, each with VERSION in
-# place of its version: for each Linux program a tarball and a Debian
-# package for each of Debian's names for its processor, for each Windows
-# program a zip; the source archive, the bill of materials and, beside
-# them, the buildinfo. And that the newest release it names is NEWS's
-# newest dated one, recorded in releases/ (but on its own release commit,
-# and in the source archive, which holds no releases/).
 # Usage: cmake -DSOURCE=DIR -P packaging/release_files.cmake
+# Checks that README.md names exactly the release's files (with VERSION), and as the newest release
+# NEWS's newest dated one, which releases/ records (but on its own release commit, or without releases/).
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
 set(files argtrace-VERSION.tar.gz argtrace-VERSION.cdx.json argtrace-VERSION.buildinfo)
 foreach(name IN LISTS argtrace_programs)

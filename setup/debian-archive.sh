@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Prints, for each SUITE (default: this machine's own Debian release) that
-# this machine's apt takes from an archive, whichever of apt's two source
-# formats names it, a line "ARCHIVE SUITE"; fails, saying so, where it
-# names none of them. Usage: setup/debian-archive.sh [SUITE...]
+# Usage: setup/debian-archive.sh [SUITE...]   (default: this machine's Debian release)
+# Prints "ARCHIVE SUITE" for each SUITE that this machine's apt takes from an archive; fails if none.
 set -euo pipefail
 (($#)) || set -- "$(. /etc/os-release && echo "$VERSION_CODENAME")"
 apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
-# Fetches what Debian 12 lacks from a later Debian release: the files that
-# later-debian.sha256 beside this file names, each by its path in the
-# archive that this machine's apt takes Debian 12 from, and checked against
-# its SHA-256 there (a file that differs stops the fetch). Each program of
-# cmake/programs.txt whose musl folder is FOLDER@SUITE=VERSION gets that
-# version's musl and musl-dev for its first Debian architecture, unpacked
-# into FOLDER of the folder that cmake/programs.cmake names, with their
-# specs file pointed there, a file VERSION ("SUITE VERSION") and SHA256SUMS
-# (what was fetched). Needs root; safe to run again.
-# Usage: sudo setup/later-debian.sh
+# Usage: sudo setup/later-debian.sh   (safe to run again)
+# Fetches, for each FOLDER@SUITE=VERSION musl of cmake/programs.txt, the musl .debs that later-debian.sha256
+# names from this machine's Debian 12 archive, each checked by its SHA-256, into FOLDER of the folder
+# that cmake/programs.cmake names.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 here=$(dirname "$0")

@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
-# Makes DIR, which must not exist or be empty, a fresh Debian root of SUITE
-# (bookworm, trixie) with mmdebstrap, from the archives that FILE names in
-# apt's sources format, or else those that this machine's apt takes SUITE,
-# its updates and its security updates from (for SUITE itself, its own
-# release's archive where apt names none). VARIANT is mmdebstrap's:
-# essential, Debian's essential packages and the PACKAGEs; apt, those and
-# apt; custom, the PACKAGEs alone. Each PACKAGE is NAME[:ARCH][=VERSION], and apt adds what
-# they depend on; the foreign architectures are those that PACKAGEs name. A
-# VERSION that the archives no longer offer is left to apt, on a line
-# "root: not offered: NAME=VERSION". Needs root.
-# Usage: setup/root.sh [--sources FILE] SUITE DIR VARIANT PACKAGE...
+# Usage: setup/root.sh [--sources FILE] SUITE DIR VARIANT PACKAGE...   (needs root)
+# Makes DIR (absent or empty) a Debian root of SUITE with mmdebstrap, VARIANT being its, from FILE or the
+# archives this machine's apt takes SUITE, its updates and security from (else its own release's archive).
+# PACKAGE: NAME[:ARCH][=VERSION]; the foreign architectures are those that PACKAGEs name.
 set -euo pipefail
 here=$(dirname "$0")
 sources=""
@@ -32,8 +25,7 @@ sed 's/^/  /' "$sources"
 
 packages=("$@")
 if printf '%s\n' "$@" | grep -q =; then
-  # Every NAME:ARCH=VERSION the archives offer, read as apt would read them
-  # for the root, in a folder of its own.
+  # A VERSION the archives no longer offer is left to apt (said as "root: not offered").
   mkdir -p "$work/lists/partial" "$work/cache" "$work/parts" "$work/sources.d"
   grep -q '^Types:' "$sources" && ending=sources || ending=list
   cp "$sources" "$work/sources.d/root.$ending"

@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
-# Sets this machine up to run 32-bit Windows programs under wine, as the
-# command argtrace-wine32, so that the tests run the shipped 32-bit
-# argtrace.exe itself. Needs root; safe to run again.
-# Usage: sudo setup/wine32.sh
+# Usage: sudo setup/wine32.sh   (safe to run again)
 #        setup/wine32.sh --folder   prints where the loader goes
-#
-# Some kernels run no 32-bit code, so 32-bit programs are handed to qemu-i386
-# through binfmt_misc, whatever the kernel. wine's 32-bit loader is taken out of the wine32 package
-# into the folder below instead of installing wine32, which would make the
-# system's `wine` the 32-bit loader; the system's wine stays the 64-bit one.
+# Sets this machine up to run 32-bit Windows programs as argtrace-wine32, so that the tests run the
+# shipped 32-bit argtrace.exe itself.
+# Some kernels run no 32-bit code, so 32-bit programs go to qemu-i386 through binfmt_misc, whatever the
+# kernel. The loader is taken out of wine32: installed, it would make the system's `wine` the 32-bit one.
 set -euo pipefail
 
 folder=/opt/argtrace-wine32
@@ -25,9 +21,7 @@ export DEBIAN_FRONTEND=noninteractive
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) ||
   fail "wine64 is not installed (apt-get install wine wine64)"
 
-# qemu 8 or newer: 7.2 (Debian 12's own) needs about a minute to start each
-# 32-bit wine process. Debian 12 has a newer one in its backports suite, from
-# the archive this machine already uses.
+# qemu 8 or newer, from backports: 7.2 (Debian 12's own) needs about a minute to start each wine process.
 qemu_major() { qemu-i386 --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\).*/\1/p'; }
 if [[ $(qemu_major) -lt 8 ]]; then
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -46,7 +40,6 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   step "adding the i386 architecture"
   dpkg --add-architecture i386
 fi
-# The package lists, where anything is to be installed or fetched.
 if [[ $(qemu_major) -lt 8 || ! -x $folder/lib/wine/wine ||
       $(dpkg-query -W -f='${Version}' libwine:i386 2>/dev/null) != "$wine_version" ]]; then
   step "updating package lists"
@@ -66,8 +59,7 @@ if [[ $(dpkg-query -W -f='${Version}' libwine:i386 2>/dev/null) != "$wine_versio
     fail "apt-get install libwine:i386=$wine_version"
 fi
 
-# wine's own layout, so that the 32-bit loader finds wine64, wineserver and
-# the libraries beside it.
+# wine's own layout, so that the 32-bit loader finds wine64, wineserver and the libraries beside it.
 if [[ ! -x $folder/lib/wine/wine ]]; then
   step "taking the 32-bit loader out of wine32:i386 $wine_version into $folder"
   work=$(mktemp -d)
@@ -100,7 +92,6 @@ if [[ ! -e $binfmt/qemu-i386 ]]; then
     fail "cannot register with $binfmt/register"
 fi
 
-# The command that the tests run it as.
 command=/usr/local/bin/argtrace-wine32
 printf '#!/bin/sh\n# wine'"'"'s 32-bit loader, set up by argtrace'"'"'s setup/wine32.sh\nexec %s "$@"\n' \
   "$folder/lib/wine/wine" >"$command"
