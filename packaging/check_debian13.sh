@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Usage: packaging/check_debian13.sh DIR|DEB...|--root   (needs root: mmdebstrap, chroot)
+# Usage: packaging/check_debian13.sh DIR [DEB...]   (needs root: mmdebstrap, chroot)
 # Debian 13's verdicts on the release in DIR: src/ and tests/ by clang-format and clang-tidy (but
-# tests/windows/), configures, lintian, the bill of materials; or lintian's alone on DEBs. --root
-# makes the root alone; it is kept, and made anew when its list of packages changes.
+# tests/windows/), configures, lintian on its packages and the DEBs, the bill of materials. The
+# root is kept, and made anew when its list of packages changes.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # one order and one language for every comparison
 source_dir=$(realpath "$(dirname "$0")/..")
@@ -18,19 +18,16 @@ if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "${packages[*]}" ]]; then
   "$source_dir/setup/root.sh" trixie "$root" essential "${packages[@]}" || fail "no Debian 13 root (above)"
   echo "${packages[*]}" >"$root/.argtrace-include"
 fi
-[[ ${1:-} != --root ]] || exit 0
 
 work=$(mktemp -d "$root/tmp/check.XXXXXX")
 trap 'umount "$root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
 mount -t proc proc "$root/proc"
 mkdir "$work/packages"
-if [[ -d $1 ]]; then
-  bom=$(cd "$1" && echo argtrace-*.cdx.json)
-  version=${bom#argtrace-} version=${version%.cdx.json}
-  mkdir "$work/src"
-  tar -xzf "$1/argtrace-$version.tar.gz" --strip-components=1 -C "$work/src"
-  set -- "$1"/*.deb "$1/$bom"
-fi
+bom=$(cd "$1" && echo argtrace-*.cdx.json)
+version=${bom#argtrace-} version=${version%.cdx.json}
+mkdir "$work/src"
+tar -xzf "$1/argtrace-$version.tar.gz" --strip-components=1 -C "$work/src"
+set -- "$1"/*.deb "$1/$bom" "${@:2}"
 i=0
 for file in "$@"; do  # each in a folder of its own: two may share a name
   i=$((i + 1))
@@ -40,28 +37,23 @@ done
 # Each file checked is named as "TOOL FILE" once its check passed: CI holds the names to the files.
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
   bash -euo pipefail -c '
-shopt -s nullglob
-if [[ -d $1/src ]]; then
-  cd "$1/src"
-  sources() { find src tests -name "*.cpp" -o -name "*.hpp" | sort; }
-  echo "== clang-format $(clang-format --version | grep -o "[0-9][0-9.]*" | head -n 1)"
-  for source in $(sources); do clang-format --dry-run --Werror "$source"; echo "clang-format $source"; done
-  echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
-  # The dev preset fails on a warning of CMake'"'"'s.
-  for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
-    cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
-    echo "cmake $configure"
-  done
-  echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
-  sources | grep "\.cpp$" | grep -v "^tests/windows/" |
-    xargs -P "$(nproc)" -I {} sh -c "clang-tidy -p $1/plain --quiet {} && echo \"clang-tidy {}\""
-fi
+cd "$1/src"
+sources() { find src tests -name "*.cpp" -o -name "*.hpp" | sort; }
+echo "== clang-format $(clang-format --version | grep -o "[0-9][0-9.]*" | head -n 1)"
+for source in $(sources); do clang-format --dry-run --Werror "$source"; echo "clang-format $source"; done
+echo "== cmake $(cmake --version | head -n 1 | grep -o "[0-9][0-9.]*")"
+# The dev preset fails on a warning of CMake'"'"'s.
+for configure in "-B $1/plain -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" "--preset dev"; do
+  cmake -S . $configure >"$1/configure.log" 2>&1 || { cat "$1/configure.log"; exit 1; }
+  echo "cmake $configure"
+done
+echo "== clang-tidy $(clang-tidy --version | grep -o "version [0-9][0-9.]*" | head -n 1)"
+sources | grep "\.cpp$" | grep -v "^tests/windows/" |
+  xargs -P "$(nproc)" -I {} sh -c "clang-tidy -p $1/plain --quiet {} && echo \"clang-tidy {}\""
 echo "== lintian $(lintian --print-version)"
 debs=("$1"/packages/*/*.deb)  # in one run: its start is most of the time for one
-if ((${#debs[@]})); then
-  TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "${debs[@]}"
-  printf "lintian %s\n" "${debs[@]##*/}"
-fi
+TMPDIR="$1" lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "${debs[@]}"
+printf "lintian %s\n" "${debs[@]##*/}"
 for bom in "$1"/packages/*/*.cdx.json; do
   python3 "$1/src/packaging/check_bom.py" "$bom"
   echo "cyclonedx ${bom##*/}"
