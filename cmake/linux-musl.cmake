@@ -10,10 +10,8 @@ set(argtrace_program linux-${ARGTRACE_PROCESSOR})
 set(name ${argtrace_program})
 # A Debian release whose archive lacks this architecture has no musl for it.
 list(GET argtrace_${name}_debian 0 debian)
-set(needs musl-dev:${debian})
-if(name STREQUAL argtrace_native)
-  set(needs musl-dev)
-endif()
+argtrace_build_packages(${name} needs)
+list(POP_FRONT needs)  # the compiler's
 set(musl_triple ${argtrace_${name}_musl})
 set(musl_fetched ${argtrace_${name}_musl_fetched})
 set(musl_lib /usr/lib/${musl_triple})

@@ -11,6 +11,7 @@
 #   argtrace_NAME_runners   the commands that run it here (empty for the native program)
 # For the shell scripts, `cmake -D PRINT=WHAT -P cmake/programs.cmake` prints, one line each:
 #   packages  every program's packages
+#   build-depends  what builds every program here: its compiler's and its musl's packages
 #   programs  NAME DEBIAN TRIPLE RUNNER: DEBIAN joined by "," ("-" for Windows), RUNNER the first
 #   fetched   DEBIAN FOLDER SUITE VERSION for each musl from a later release
 #   later-debian  argtrace_later_debian
@@ -72,6 +73,24 @@ function(argtrace_apt var)
   set(${var} "${commands}" PARENT_SCOPE)
 endfunction()
 
+# argtrace_build_packages(NAME VAR): the Debian packages of NAME's compiler and of its musl
+# (none where setup/later-debian.sh fetches it).
+function(argtrace_build_packages name var)
+  set(triple ${argtrace_${name}_triple})
+  if(triple MATCHES "^(.*)-w64-mingw32$")
+    string(REPLACE "_" "-" packages "g++-mingw-w64-${CMAKE_MATCH_1}")
+  elseif(name STREQUAL argtrace_native)
+    set(packages g++ musl-dev)
+  else()
+    list(GET argtrace_${name}_debian 0 debian)
+    set(packages g++-${triple} musl-dev:${debian})
+  endif()
+  if(argtrace_${name}_musl_fetched)
+    list(POP_BACK packages)
+  endif()
+  set(${var} ${packages} PARENT_SCOPE)
+endfunction()
+
 # argtrace_find_compiler(NAME [PACKAGE...]): NAME's g++ as CMAKE_CXX_COMPILER, or stop, naming what
 # to install (with PACKAGEs); stops too where the folder caches another program's compiler.
 function(argtrace_find_compiler name)
@@ -86,13 +105,8 @@ ${name}: configure each processor in a folder of its own (-B build/${name})")
   endif()
   find_program(CMAKE_CXX_COMPILER ${triple}-g++)
   if(NOT CMAKE_CXX_COMPILER)
-    # Its package, as packaging/build-depends names it.
-    set(package g++)
-    if(triple MATCHES "^(.*)-w64-mingw32$")
-      string(REPLACE "_" "-" package "g++-mingw-w64-${CMAKE_MATCH_1}")
-    elseif(NOT name STREQUAL argtrace_native)
-      set(package g++-${triple})
-    endif()
+    argtrace_build_packages(${name} package)
+    list(GET package 0 package)
     argtrace_apt(remedy ${package} ${ARGN})
     message(FATAL_ERROR "${triple}-g++ not found (${remedy})")
   endif()
@@ -108,6 +122,9 @@ endif()
 foreach(name IN LISTS argtrace_programs)
   if(PRINT STREQUAL "packages")
     list(APPEND lines ${argtrace_${name}_packages})
+  elseif(PRINT STREQUAL "build-depends")
+    argtrace_build_packages(${name} packages)
+    list(APPEND lines ${packages})
   elseif(PRINT STREQUAL "programs")
     set(debian -)
     if(argtrace_${name}_debian)
@@ -124,7 +141,7 @@ foreach(name IN LISTS argtrace_programs)
       list(APPEND lines "${debian} ${argtrace_${name}_musl} ${argtrace_${name}_musl_fetched}")
     endif()
   elseif(NOT PRINT STREQUAL "later-debian")
-    message(FATAL_ERROR "PRINT is '${PRINT}', not packages, programs, fetched or later-debian")
+    message(FATAL_ERROR "PRINT is '${PRINT}', not packages, build-depends, programs, fetched or later-debian")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES lines)

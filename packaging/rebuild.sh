@@ -4,7 +4,7 @@
 # tree's commit, from packaging/build-depends as offered now, into build/root/packages/ with its record
 # (RELEASING.md); with VERSION releases/VERSION from its buildinfo, into build/rebuild/VERSION/, failing
 # on any file not as recorded. --sources: apt sources in place of this machine's. --declared prints
-# build-depends' packages; --field, FILE's field NAME. Needs root, git, cmake, dpkg-dev; no user namespace.
+# the declared packages; --field, FILE's field NAME. Needs root, git, cmake, dpkg-dev; no user namespace.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
@@ -12,7 +12,10 @@ fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
 field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
 installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
 versions() { sed 's/ (= / /; s/)$//'; }
-declared() { field Build-Depends packaging/build-depends | tr ', ' '\n\n' | grep .; }
+declared() {
+  { field Build-Depends packaging/build-depends | tr ', ' '\n\n'; cmake -D PRINT=build-depends -P cmake/programs.cmake; } |
+    awk 'NF && !seen[$0]++'
+}
 [[ ${1:-} != --declared ]] || { declared; exit; }
 [[ ${1:-} != --field ]] || { field "$2" "$3"; exit; }
 sources=()
