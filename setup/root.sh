@@ -46,5 +46,6 @@ EOF
     /=/ && !($0 in offered) { print "root: not offered: " $0 >"/dev/stderr"; sub(/=.*/, "") } { print }' "$work/offered" -)
 fi
 include=$(IFS=,; echo "${packages[*]}")
-mmdebstrap --quiet --variant="$variant" --architectures="$architectures" ${include:+"--include=$include"} \
+# Without dpkg's syncs: a root that a crash cuts short is made anew anyway.
+mmdebstrap --quiet --dpkgopt=force-unsafe-io --variant="$variant" --architectures="$architectures" ${include:+"--include=$include"} \
   "$suite" "$dir" "$sources"
