@@ -22,7 +22,7 @@ while read -r arch folder suite version; do
     echo "later-debian: $root/$folder holds musl $version"
     continue
   fi
-  [[ -n $archive ]] || { archive=$("$here/debian-archive.sh" bookworm) && archive=${archive% *}; } ||
+  [[ -n $archive ]] || { archive=$("$here/debian-archive.sh" bookworm) && archive=$(cut -d' ' -f2 <<<"$archive"); } ||
     fail "no archive to fetch from"
   rm -rf "${root:?}/$folder.new"
   mkdir -p "$root/$folder.new"

@@ -13,10 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [[ -z $sources ]]; then
   sources=$work/sources.list
-  archives=$("$here/debian-archive.sh" "$suite" "$suite-updates" "$suite-security" 2>/dev/null) || archives=""
-  [[ $archives == *" $suite"$'\n'* || $archives == *" $suite" ]] ||
-    archives="$("$here/debian-archive.sh" | cut -d' ' -f1) $suite"$'\n'"$archives"
-  sed -n 's/^\(.*\) \(.*\)$/deb \1 \2 main/p' <<<"$archives" >"$sources"
+  "$here/debian-archive.sh" "$suite" "$suite-updates" "$suite-security" >"$sources" 2>/dev/null || true
+  grep -q " $suite main$" "$sources" ||
+    echo "deb $("$here/debian-archive.sh" | cut -d' ' -f2) $suite main" >>"$sources"
 fi
 architectures=$( { dpkg --print-architecture; printf '%s\n' "$@" | sed -n 's/^[^:=]*:\([a-z0-9]*\).*/\1/p'; } |
                 awk '!seen[$0]++' | paste -sd,)

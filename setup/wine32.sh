@@ -29,7 +29,7 @@ if [[ $(qemu_major) -lt 8 ]]; then
   if [[ ! -e $sources ]]; then
     archive=$("$(dirname "$0")/debian-archive.sh" "$codename") ||
       fail "no archive to reuse for backports"
-    archive=${archive% *}
+    archive=$(cut -d' ' -f2 <<<"$archive")
     step "adding $codename-backports from $archive"
     printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: %s\n' \
       "$archive" "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >"$sources"
