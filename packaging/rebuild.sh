@@ -44,7 +44,8 @@ if [[ -n $version ]]; then
   echo "== the root's packages against the record"
   moved=$(LC_ALL=C join -a 1 -a 2 -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$buildinfo" | versions) \
             <(installed | versions) | awk '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (in the root)" }')
-  [[ -z $moved ]] && moved_count=0 || { echo "$moved"; moved_count=$(wc -l <<<"$moved"); }
+  root_was="the root was exactly the recorded one"
+  [[ -z $moved ]] || { echo "$moved"; root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"; }
 fi
 
 mkdir "$root/src"
@@ -66,14 +67,12 @@ release=$(echo argtrace-*.cdx.json) release=${release#argtrace-} release=${relea
 
 if [[ -n $version ]]; then
   echo "== every file of release $version against its record"
-  differ=$( { field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }' | sha256sum --strict -c - 2>&1 || true
-              field Checksums-Sha256 "$buildinfo" | awk '{ print $3 }' | LC_ALL=C sort | LC_ALL=C comm -13 - <(LC_ALL=C ls) |
-                sed 's/$/: not in the record/'; } | sed -n 's/: FAILED open or read$/: missing/p; s/: FAILED$/: differs/p; /: not in/p')
+  sums=$(field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }')
+  differ=$( { sha256sum --strict -c - <<<"$sums" 2>&1 || true
+              cut -d' ' -f3 <<<"$sums" | LC_ALL=C sort | LC_ALL=C comm -13 - <(LC_ALL=C ls) | sed 's/$/: not in the record/'
+            } | sed -n 's/: FAILED open or read$/: missing/p; s/: FAILED$/: differs/p; /: not in/p')
   cp "$buildinfo" .
-  [[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ");" \
-    "the root had $moved_count of the recorded packages at other versions (above)"
-  ((moved_count)) && root_was="the root had $moved_count of the recorded packages at other versions (above)" ||
-    root_was="the root was exactly the recorded one"
+  [[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ"); $root_was"
   echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
   exit 0
 fi
