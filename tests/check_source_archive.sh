@@ -8,8 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$git" clone -q "$source" "$work/src"
 for with in "$git" ""; do
-  "$cmake" -DBUILDS= -DBUILD="$work" -DGIT="$with" -DTAR=tar -DSOURCE="$work/src" -DVERSION="$version" \
-    -DRELEASE_EPOCH=0 -DOUT="$work/out${with:+-git}" -P "$source/packaging/make_packages.cmake" >/dev/null
+  GIT=$with "$source/packaging/release.sh" "$cmake" "$work/src" "$work" "$version" 0 "$work/out${with:+-git}" >/dev/null
 done
 archive=argtrace-$version.tar.gz
 cmp "$work/out-git/$archive" "$work/out/$archive" ||
