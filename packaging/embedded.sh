@@ -3,6 +3,7 @@
 # What the static link took from outside BUILD, by Debian source package: LIST, a line "SOURCE VERSION
 # COPYRIGHT LICENCE" each (LICENCE in SPDX), and from it NOTICES, their copyright files (with CRLF, in CR LF).
 set -euo pipefail
+export LC_ALL=C  # one order for sort and join
 map=$1 build=$2 later=$3 list=$4 notices=$5 crlf=${6:-}
 # Each as its copyright file gives the code linked; musl's all, as which parts a link takes is not
 # known file by file (its "permissive" is SPDX's SunPro).
@@ -30,19 +31,15 @@ mapfile -t files < <({ sed -n 's,^LOAD \(/.*\.o\)$,\1,p' "$map"; sed -n 's,^\(/[
       packaged+=("$file")
     fi
   done
-  declare -A owner=()
-  while IFS=$'\t' read -r file package; do
-    owner[$file]=$package
-  done < <(dpkg-query --search "${packaged[@]}" | sed -n 's/^\([^ ,]*\)\(, [^ ]*\)*: \(.*\)$/\3\t\1/p')
-  for file in "${packaged[@]}"; do
-    [[ -n ${owner[$file]:-} ]] || { echo "$file, linked into the program, belongs to no Debian package" >&2; exit 1; }
-    echo "${owner[$file]}"
-  done | sort -u | while read -r package; do
+  owners=$(dpkg-query --search "${packaged[@]}" | sed -n 's/^\([^ ,]*\)\(, [^ ]*\)*: \(.*\)$/\3 \1/p' | sort || true)
+  unowned=$(printf '%s\n' "${packaged[@]}" | join -v 1 - <(echo "$owners"))
+  [[ -z $unowned ]] || { echo "$unowned, linked into the program, belongs to no Debian package" >&2; exit 1; }
+  cut -d ' ' -f 2 <<<"$owners" | sort -u | while read -r package; do
     source=$(dpkg-query --show --showformat='${source:Package} ${source:Version}' "$package")
     licence=$(licence "${source%% *}")
     echo "$source /usr/share/doc/${package%%:*}/copyright $licence"
   done
-} | LC_ALL=C sort -u >"$list"
+} | sort -u >"$list"
 
 {
   printf '%s\n' "argtrace holds, besides its own code, code of these parts, linked into it" \

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Usage: [GIT=git] packaging/release.sh CMAKE SOURCE BUILD VERSION EPOCH OUT [PROGRAM...]
-# The release in OUT from each PROGRAM's build, BUILD/PROGRAM: zips, tarballs, .debs, the source archive
-# (what GIT tracks, or without GIT every file), the bill of materials, SHA256SUMS; in OUT.partial until done.
+# Usage: [GIT=PATH] packaging/release.sh CMAKE SOURCE BUILD VERSION EPOCH OUT [PROGRAM...]
+# The release in OUT from each PROGRAM's build, BUILD/PROGRAM: zips, tarballs, .debs, the source archive,
+# the bill of materials, SHA256SUMS; in OUT.partial until done. GIT empty: the source archive without git.
 # Every archive: name order, owned by root, modes 644 or 755, times SOURCE_DATE_EPOCH or else EPOCH.
 set -euo pipefail
 cmake=$1 source=$(realpath "$2") build=$(realpath "$3") version=$4 epoch=$5 out=$(realpath -m "$6")
 shift 6
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$epoch} LC_ALL=C TZ=UTC0  # TZ: a zip holds local times
-partial=$out.partial stage=$(mktemp -d)
+partial=$out.partial stage=$out.stage  # in the build folder, whose file order reprotest varies
+rm -rf "$out" "$partial" "$stage"
 trap 'rm -rf "$stage"' EXIT
-rm -rf "$out" "$partial"
-mkdir "$partial"
+mkdir "$partial" "$stage"
 
 settle() {  # TREE: the modes and times that every archive holds
   chmod -R a+rX,u+w,go-w "$1"
@@ -60,13 +60,14 @@ done
 # The source archive: what git tracks or, unpacked from it, all but the build folders (not entered: they
 # hold thousands of files and links out of the tree); a link as a link (S), so it makes itself again.
 # Not releases/: a record is made after the release it records, and would change it.
-(cd "$source" && if [[ -e .git ]] && command -v "${GIT-git}" >/dev/null; then
-   "${GIT-git}" ls-files
- else
-   find . -path ./.git -prune -o -path ./build -prune -o -path "./${build#"$source"/}" -prune -o ! -type d -print |
-     sed 's,^\./,,'
- fi) | grep -v '^releases/' | sort >"$stage/source-files"
-targz "argtrace-$version.tar.gz" -C "$source" --no-recursion --verbatim-files-from --files-from="$stage/source-files" \
+cd "$source"
+if [[ -e .git ]] && command -v "${GIT-git}" >/dev/null; then
+  "${GIT-git}" ls-files
+else
+  find . -path ./.git -prune -o -path ./build -prune -o -path "./${build#"$source"/}" -prune -o ! -type d -print |
+    sed 's,^\./,,'
+fi | grep -v '^releases/' | sort >"$stage/source-files"
+targz "argtrace-$version.tar.gz" --no-recursion --verbatim-files-from --files-from="$stage/source-files" \
   --transform="s,^,argtrace-$version/,S" --mode=a+rX,u+w,go-w
 
 # bom PACKAGE...: the bill of materials (CycloneDX), laid out as CMake's JSON writer did; sed puts the
