@@ -64,8 +64,7 @@ cd "$source"
 if [[ -e .git ]] && command -v "${GIT-git}" >/dev/null; then
   "${GIT-git}" ls-files
 else
-  find . -path ./.git -prune -o -path ./build -prune -o -path "./${build#"$source"/}" -prune -o ! -type d -print |
-    sed 's,^\./,,'
+  find . -path ./.git -prune -o -path ./build -prune -o -path "./${build#"$source"/}" -prune -o ! -type d -printf '%P\n'
 fi | grep -v '^releases/' | sort >"$stage/source-files"
 targz "argtrace-$version.tar.gz" --no-recursion --verbatim-files-from --files-from="$stage/source-files" \
   --transform="s,^,argtrace-$version/,S" --mode=a+rX,u+w,go-w
