@@ -25,8 +25,7 @@ mapfile -t files < <({ sed -n 's,^LOAD \(/.*\.o\)$,\1,p' "$map"; sed -n 's,^\(/[
     if [[ $file == "$later"/*/* ]]; then  # musl of a later Debian release, fetched
       root=${file#"$later"/} root=$later/${root%%/*}
       read -r _ version <"$root/VERSION"  # "SUITE VERSION"
-      licence=$(licence musl)
-      echo "musl $version $root/usr/share/doc/musl-dev/copyright $licence"
+      echo "musl $version $root/usr/share/doc/musl-dev/copyright $(licence musl)"
     elif [[ $file != "$build"/* ]]; then
       packaged+=("$file")
     fi

@@ -7,7 +7,7 @@ set -euo pipefail
 cmake=$1 source=$(realpath "$2") build=$(realpath "$3") version=$4 epoch=$5 out=$(realpath -m "$6")
 shift 6
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$epoch} LC_ALL=C TZ=UTC0  # TZ: a zip holds local times
-partial=$out.partial stage=$out.stage  # in the build folder, whose file order reprotest varies
+partial=$out.partial stage=$out.stage  # beside OUT: a build stages in its folder, whose file order reprotest varies
 rm -rf "$out" "$partial" "$stage"
 trap 'rm -rf "$stage"' EXIT
 mkdir "$partial" "$stage"
