@@ -69,61 +69,24 @@ fi | grep -v '^releases/' | sort >"$stage/source-files"
 targz "argtrace-$version.tar.gz" --no-recursion --verbatim-files-from --files-from="$stage/source-files" \
   --transform="s,^,argtrace-$version/,S" --mode=a+rX,u+w,go-w
 
-# bom PACKAGE...: the bill of materials (CycloneDX), laid out as CMake's JSON writer did; sed puts the
-# commas between a list's entries.
+# bom FILE...: the bill of materials (CycloneDX), a line for each file; sed puts the commas between them.
 bom() {
-  cat <<EOF
-{
-  "bomFormat": "CycloneDX",
-  "specVersion": "1.5",
-  "version": 1,
-  "metadata": {
-    "timestamp": "$(date -u -d "@$SOURCE_DATE_EPOCH" +%FT%TZ)",
-    "component": {"type": "application", "bom-ref": "argtrace", "name": "argtrace",
-                  "version": "$version", "licenses": [{"expression": "MIT"}]}
-  },
-  "components": [
-EOF
+  printf '{"bomFormat": "CycloneDX", "specVersion": "1.5", "version": 1,\n'
+  printf ' "metadata": {"timestamp": "%s", "component": {"type": "application", "bom-ref": "argtrace",\n' \
+    "$(date -u -d "@$SOURCE_DATE_EPOCH" +%FT%TZ)"
+  printf '  "name": "argtrace", "version": "%s", "licenses": [{"expression": "MIT"}]}},\n "components": [\n' "$version"
   for file; do
-    printf '  {\n    "bom-ref" : "%s",\n' "$file"
-    if [[ -z ${program_of[$file]:-} ]]; then
-      echo '    "components" : [],'
-    else
-      printf '    "components" : \n    [\n'
-      # Of a Debian version's characters, the package URL standard percent-encodes "+".
+    parts=""
+    [[ -z ${program_of[$file]:-} ]] ||
       while read -r part part_version _ licence; do
-        cat <<EOF
-      {
-        "bom-ref" : "$file/$part",
-        "licenses" : 
-        [
-          {
-            "expression" : "$licence"
-          }
-        ],
-        "name" : "$part",
-        "purl" : "pkg:deb/debian/$part@${part_version//+/%2B}?arch=source",
-        "type" : "library",
-        "version" : "$part_version"
-      }
-EOF
-      done <"$build/${program_of[$file]}/embedded.txt" | sed '$!s/^      }$/&,/'
-      echo "    ],"
-    fi
-    cat <<EOF
-    "hashes" : 
-    [
-      {
-        "alg" : "SHA-256",
-        "content" : "$(sha256sum <"$file" | cut -d ' ' -f 1)"
-      }
-    ],
-    "name" : "$file",
-    "type" : "file"
-  }
-EOF
-  done | sed '$!s/^  }$/&,/'
-  printf ']\n}\n'
+        # Of a Debian version's characters, the package URL standard percent-encodes "+".
+        parts+="${parts:+, }{\"type\": \"library\", \"bom-ref\": \"$file/$part\", \"name\": \"$part\", \"version\": \"$part_version\","
+        parts+=" \"purl\": \"pkg:deb/debian/$part@${part_version//+/%2B}?arch=source\", \"licenses\": [{\"expression\": \"$licence\"}]}"
+      done <"$build/${program_of[$file]}/embedded.txt"
+    printf '  {"type": "file", "bom-ref": "%s", "name": "%s", "hashes": [{"alg": "SHA-256", "content": "%s"}],\n   "components": [%s]}\n' \
+      "$file" "$file" "$(sha256sum <"$file" | cut -d ' ' -f 1)" "$parts"
+  done | sed '$!s/}$/},/'
+  printf ' ]\n}\n'
 }
 cd "$partial"
 if [[ "$*" == "$(cut -d ' ' -f 1 <<<"$programs" | xargs)" ]]; then  # every program's packages
