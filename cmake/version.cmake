@@ -18,14 +18,11 @@ else()
   set(argtrace_version ${PROJECT_VERSION})
 endif()
 
-# Without its epoch: this version, then a Debian revision (-...) or a native package's suffix (+...).
 file(STRINGS ${changelog_file} changelog_top LIMIT_COUNT 1)
 string(REPLACE "\\;" ";" changelog_top "${changelog_top}")  # as file(STRINGS) escapes it
-string(REGEX REPLACE "^argtrace \\(([0-9]+:)?([^)]*)\\) .*" "\\2" changelog_version "${changelog_top}")
-string(LENGTH "${argtrace_version}" length)
-string(SUBSTRING "${changelog_version}" 0 ${length} upstream)
-string(SUBSTRING "${changelog_version}" ${length} 1 next)
-if(NOT upstream STREQUAL argtrace_version OR NOT next MATCHES "^[-+]?$")
+# Without its epoch, up to a Debian revision (-...) or a native package's suffix (+...).
+string(REGEX MATCH "^argtrace \\(([0-9]+:)?([^-+)]*)" _ "${changelog_top}")
+if(NOT CMAKE_MATCH_2 STREQUAL argtrace_version)
   message(FATAL_ERROR "${changelog_file} starts '${changelog_top}': not a Debian version of \
 argtrace ${argtrace_version}, as ${news_file} says (argtrace (${argtrace_version}-1) ...)")
 endif()
@@ -37,9 +34,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${changelog_file}: cannot read the date '${changelog_date}'")
 endif()
-list(GET release 0 release_epoch)
-list(GET release 1 release_date)
-list(GET release 2 release_day)
+list(POP_FRONT release release_epoch release_date release_day)
 if(argtrace_released AND ARGTRACE_DEVELOPER_MODE AND NOT news_day STREQUAL release_day)
   message(FATAL_ERROR "${news_file} dates ${PROJECT_VERSION} ${news_day}, ${changelog_file} ${release_day}")
 endif()
