@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Usage: [SIZE_ONLY="NAME=PATH ..."] bench/startup.sh OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
+# Usage: bench/startup.sh OUT_DIR ARGTRACE EMPTY GLIBC_EMPTY [NAME=PATH...]
 # What a run of argtrace costs next to the empty static program: size, instructions (callgrind, in an
 # empty environment so the counts repeat), peak memory, and wall time of ARGTRACE_BENCH_RUNS runs (default
-# 3000; hyperfine's tables into OUT_DIR); SIZE_ONLY's programs, size only, as none runs natively here.
+# 3000; hyperfine's tables into OUT_DIR); the NAME=PATH programs, size only, as none runs natively here.
 set -euo pipefail
 
-runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2 empty=$3 glibc_empty=${4:-}
+runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2
 mkdir -p "$out"
 
 pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
@@ -16,8 +16,7 @@ pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
 
 # One row a run: its name, then its command. The first row is the floor; the 31-byte run is also timed.
 quote() { printf '%q ' "$@"; }
-rows=("empty program" "$(quote "$empty")")
-[[ -z $glibc_empty ]] || rows+=("empty program (glibc)" "$(quote "$glibc_empty")")
+rows=("empty program" "$(quote "$3")" "empty program (glibc)" "$(quote "$4")")
 for arg in hello "$(pad bb 10)" "$(pad xxx 31)" "$(pad xxx 131071)"; do
   name="argtrace: ${#arg} bytes ($("$argtrace" "$arg" | wc -l) lines)"
   rows+=("$name" "$(quote "$argtrace" "$arg")")
@@ -45,11 +44,9 @@ for ((i = 0; i < ${#rows[@]}; i += 2)); do
   n=$(instructions "${command[@]}")
   floor=${floor:-$n}
   ratio=$( [[ -n $n ]] && awk -v n="$n" -v f="$floor" 'BEGIN { printf "%.3f", n / f }')
-  printf "$row" "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" \
-    "$(peak_kib "${command[@]}")"
+  printf "$row" "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" "$(peak_kib "${command[@]}")"
 done
-
-for program in ${SIZE_ONLY:-}; do
+for program in "${@:5}"; do
   printf "$row" "argtrace, ${program%%=*} (size only)" "$(stat -c %s "${program#*=}")" - - -
 done
 
