@@ -7,20 +7,18 @@ set -euo pipefail
 
 runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2
 mkdir -p "$out"
-
 pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
-  local s=$1
-  while ((${#s} < $2)); do s+=-; done
-  printf '%s' "$s"
+  printf '%s%s' "$1" "$(head -c $(($2 - ${#1})) /dev/zero | tr '\0' -)"
 }
 
-# One row a run: its name, then its command. The first row is the floor; the 31-byte run is also timed.
+# One row a run: its name, then its command. The first row is the floor; hyperfine times the empty
+# programs and the 31-byte run.
 quote() { printf '%q ' "$@"; }
 rows=("empty program" "$(quote "$3")" "empty program (glibc)" "$(quote "$4")")
+timed=(-n "${rows[0]}" "${rows[1]}" -n "${rows[2]}" "${rows[3]}")
 for arg in hello "$(pad bb 10)" "$(pad xxx 31)" "$(pad xxx 131071)"; do
-  name="argtrace: ${#arg} bytes ($("$argtrace" "$arg" | wc -l) lines)"
-  rows+=("$name" "$(quote "$argtrace" "$arg")")
-  ((${#arg} != 31)) || timed=$name
+  rows+=("argtrace: ${#arg} bytes ($("$argtrace" "$arg" | wc -l) lines)" "$(quote "$argtrace" "$arg")")
+  ((${#arg} != 31)) || timed+=(-n "${rows[@]: -2}")
 done
 
 for tool in valgrind /usr/bin/time hyperfine; do
@@ -53,13 +51,8 @@ done
 echo
 echo "Wall time per run (hyperfine -N, $runs runs each after 300 warm-up runs)"
 command -v hyperfine >/dev/null || exit 0
-commands=()
-for ((i = 0; i < ${#rows[@]}; i += 2)); do
-  [[ ${rows[i]} == empty* || ${rows[i]} == "$timed" ]] || continue
-  commands+=(-n "${rows[i]}" "${rows[i + 1]}")
-done
 hyperfine -N --style none --warmup 300 --runs "$runs" --export-markdown "$out/startup.md" \
-  --export-json "$out/startup.json" --export-csv "$out/startup.csv" "${commands[@]}" \
+  --export-json "$out/startup.json" --export-csv "$out/startup.csv" "${timed[@]}" \
   2> >(grep -v -e '^ *$' -e 'Statistical outliers' >&2)
 printf '%-44s %10s %10s %10s %8s\n' run "median us" "mean us" "sd us" "x floor"
 awk -F, 'NR == 1 { next }

@@ -2,28 +2,25 @@
 # with musl's specs, static. libstdc++'s headers are glibc's, so the program includes the C library's.
 # musl's specs link -static-pie as a dynamic program; musl-static-pie.specs.in makes it a static PIE.
 include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
-if(NOT ARGTRACE_PROCESSOR)
-  set(ARGTRACE_PROCESSOR ${argtrace_host})
-endif()
-set(argtrace_program linux-${ARGTRACE_PROCESSOR})
-set(name ${argtrace_program})
+argtrace_name(linux ${argtrace_host})
+set(argtrace_program ${name})
 set(musl_package ${argtrace_${name}_build})
 list(POP_FRONT musl_package)  # the compiler's
+argtrace_apt(remedy ${musl_package})
 set(fetched ${argtrace_${name}_musl_fetched})
 set(musl_lib /usr/lib/${argtrace_${name}_musl})
 if(fetched)
   set(remedy "sudo setup/later-debian.sh")
   set(root ${argtrace_later_debian}/${argtrace_${name}_musl})
+  set(musl_lib ${root}${musl_lib})
   set(found)
   if(EXISTS ${root}/VERSION)
-    file(STRINGS ${root}/VERSION found LIMIT_COUNT 1)
+    file(STRINGS ${root}/VERSION found)
   endif()
-  set(musl_lib ${root}${musl_lib})
   if(NOT found STREQUAL fetched)
     set(musl_lib "${musl_lib} (version '${found}', not '${fetched}')")
   endif()
 else()
-  argtrace_apt(remedy ${musl_package})
   # A Debian release whose archive lacks this architecture has no musl for it.
   string(REGEX REPLACE ";.*" "" debian "${argtrace_${name}_debian}")
   file(GLOB releases /var/lib/apt/lists/*_dists_${argtrace_suite}_InRelease)
@@ -34,13 +31,9 @@ else()
 has no ${debian}, and the release programs are linked against musl")
   endif()
 endif()
-if(EXISTS ${musl_lib}/musl-gcc.specs)
-  set(musl_package)  # else installed with the compiler, where that is missing too
-endif()
-argtrace_toolchain(${name} ${musl_package})
+argtrace_toolchain(${name} ${musl_package})  # musl's, too: installing it again changes nothing
 if(NOT name STREQUAL argtrace_native)
-  # The program links only statically, so the compiler check links nothing.
-  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)  # static only: the compiler check links nothing
 endif()
 if(NOT EXISTS ${musl_lib}/musl-gcc.specs)
   message(FATAL_ERROR "musl not found in ${musl_lib}: the release programs are linked \

@@ -1,7 +1,6 @@
 # Each program of programs.txt from its preset into <build>/NAME, and with tests each other Linux
-# program's distribution build into <build>/NAME-glibc; configured now, so a missing tool names a test's
-# skip, and all at once, as execute_process starts every command of a pipeline together.
-# Sets argtrace_builds, argtrace_glibc_builds and argtrace_unbuilt_NAME (why NAME is not built).
+# program's distribution build into <build>/NAME-glibc; configured now, so that a missing tool names a
+# test's skip, and at once, as execute_process starts every command of a pipeline together.
 set(folders)
 set(pipeline)
 macro(argtrace_configure folder preset)
@@ -26,13 +25,12 @@ set(argtrace_builds)
 set(argtrace_glibc_builds)
 foreach(folder result IN ZIP_LISTS folders results)
   if(NOT result EQUAL 0)
-    # The first error's text, on one line.
+    # Why it is not built: the first error's text, on one line.
     file(READ ${CMAKE_BINARY_DIR}/${folder}.log errors)
     string(REGEX MATCH "CMake Error[^\n]*\n\n?((  [^\n]*\n)+)" _ "${errors}")
     string(REGEX REPLACE "[ \n]+" " " reason "${CMAKE_MATCH_1}")
-    string(STRIP "${reason}" reason)
-    message(STATUS "${folder} program not built: ${reason}")
-    set(argtrace_unbuilt_${folder} "${reason}")
+    string(STRIP "${reason}" argtrace_unbuilt_${folder})
+    message(STATUS "${folder} program not built: ${argtrace_unbuilt_${folder}}")
     continue()
   elseif(folder MATCHES "-glibc$")
     list(APPEND argtrace_glibc_builds ${folder})

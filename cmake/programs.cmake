@@ -4,11 +4,7 @@
 cmake_policy(VERSION 3.25)
 set(argtrace_later_debian /opt/argtrace-debian)
 cmake_host_system_information(RESULT argtrace_host QUERY OS_PLATFORM)
-set(argtrace_suite)  # this machine's Debian release, where it is one
-if(EXISTS /etc/os-release)
-  file(STRINGS /etc/os-release argtrace_suite REGEX "^VERSION_CODENAME=")
-  string(REPLACE "VERSION_CODENAME=" "" argtrace_suite "${argtrace_suite}")
-endif()
+cmake_host_system_information(RESULT argtrace_suite QUERY DISTRIB_VERSION_CODENAME)  # Debian's: bookworm
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.txt argtrace_lines REGEX "^[^# ]")
 set(argtrace_programs)
 set(argtrace_native)
@@ -43,11 +39,9 @@ foreach(line IN LISTS argtrace_lines)
   else()
     set(argtrace_${name}_build g++-${triple} musl-dev:${debian})
   endif()
-  # musl_fetched: "SUITE VERSION" where musl comes from a later Debian release than this machine's.
-  set(argtrace_${name}_musl_fetched)
   if(musl MATCHES "^(.*)@(.*)=(.*)$")
     set(musl ${CMAKE_MATCH_1})
-    if(NOT CMAKE_MATCH_2 STREQUAL argtrace_suite)
+    if(NOT CMAKE_MATCH_2 STREQUAL argtrace_suite)  # musl from a later Debian release than this machine's
       set(argtrace_${name}_musl_fetched "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
       list(APPEND print_fetched "${debian} ${musl} ${argtrace_${name}_musl_fetched}")
       list(POP_BACK argtrace_${name}_build)
@@ -68,14 +62,24 @@ function(argtrace_apt var)
   set(${var} "${commands}" PARENT_SCOPE)
 endfunction()
 
-# argtrace_toolchain(NAME [PACKAGE...]), for cmake/'s toolchain files: NAME's g++, or a stop that names
-# what installs it (with PACKAGEs); for NAME's system, but where NAME is this machine's own.
-function(argtrace_toolchain name)
-  set(triple ${argtrace_${name}_triple})
+# argtrace_name(PLATFORM DEFAULT), for cmake/'s toolchain files: name, PLATFORM-ARGTRACE_PROCESSOR
+# (-DEFAULT where that is empty), a program of programs.txt.
+macro(argtrace_name platform default)
+  if(NOT ARGTRACE_PROCESSOR)
+    set(ARGTRACE_PROCESSOR ${default})
+  endif()
+  set(name ${platform}-${ARGTRACE_PROCESSOR})
   if(NOT name IN_LIST argtrace_programs)
     message(FATAL_ERROR "ARGTRACE_PROCESSOR is '${ARGTRACE_PROCESSOR}': cmake/programs.txt has no \
 program ${name}")
-  elseif(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER MATCHES "/${triple}-g\\+\\+$")
+  endif()
+endmacro()
+
+# argtrace_toolchain(NAME [PACKAGE...]): NAME's g++, or a stop that names what installs it (with PACKAGEs);
+# for NAME's system, but where NAME is this machine's own.
+function(argtrace_toolchain name)
+  set(triple ${argtrace_${name}_triple})
+  if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER MATCHES "/${triple}-g\\+\\+$")
     message(FATAL_ERROR "${CMAKE_BINARY_DIR} is configured for ${CMAKE_CXX_COMPILER}, not for \
 ${name}: configure each processor in a folder of its own (-B build/${name})")
   endif()
@@ -85,8 +89,8 @@ ${name}: configure each processor in a folder of its own (-B build/${name})")
     argtrace_apt(remedy ${compiler} ${ARGN})
     message(FATAL_ERROR "${triple}-g++ not found (${remedy})")
   endif()
-  set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${CMAKE_TRY_COMPILE_PLATFORM_VARIABLES} ARGTRACE_PROCESSOR
-      PARENT_SCOPE)
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
+  set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${CMAKE_TRY_COMPILE_PLATFORM_VARIABLES} PARENT_SCOPE)
   if(NOT name STREQUAL argtrace_native)
     set(CMAKE_SYSTEM_NAME ${argtrace_${name}_platform} PARENT_SCOPE)
     set(CMAKE_SYSTEM_PROCESSOR ${argtrace_${name}_processor} PARENT_SCOPE)
