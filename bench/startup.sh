@@ -36,7 +36,6 @@ peak_kib() {
 
 row='%-44s %10s %10s %8s %10s\n'  # run, bytes, instructions, times the floor, peak KiB
 printf "$row" run bytes instr. "x floor" "peak KiB"
-floor=
 for ((i = 0; i < ${#rows[@]}; i += 2)); do
   eval "command=(${rows[i + 1]})"
   n=$(instructions "${command[@]}")
