@@ -1,5 +1,1 @@
-// The floor: a program that starts and ends, compiled like argtrace against
-// the same C library, and linked the plain static way (see CMakeLists.txt).
-int main() {
-    return 0;
-}
+int main() {}

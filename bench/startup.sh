@@ -1,27 +1,24 @@
 #!/usr/bin/env bash
-# Usage: [SIZE_ONLY="NAME=PATH ..."] bench/startup.sh OUT_DIR ARGTRACE EMPTY [GLIBC_EMPTY]
+# Usage: bench/startup.sh OUT_DIR ARGTRACE EMPTY GLIBC_EMPTY [NAME=PATH...]
 # What a run of argtrace costs next to the empty static program: size, instructions (callgrind, in an
 # empty environment so the counts repeat), peak memory, and wall time of ARGTRACE_BENCH_RUNS runs (default
-# 3000; hyperfine's tables into OUT_DIR); SIZE_ONLY's programs, size only, as none runs natively here.
+# 3000; hyperfine's tables into OUT_DIR); the NAME=PATH programs, size only, as none runs natively here.
 set -euo pipefail
 
-runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2 empty=$3 glibc_empty=${4:-}
+runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2
 mkdir -p "$out"
-
 pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
-  local s=$1
-  while ((${#s} < $2)); do s+=-; done
-  printf '%s' "$s"
+  printf '%s%s' "$1" "$(head -c $(($2 - ${#1})) /dev/zero | tr '\0' -)"
 }
 
-# One row a run: its name, then its command. The first row is the floor; the 31-byte run is also timed.
+# One row a run: its name, then its command. The first row is the floor; hyperfine times the empty
+# programs and the 31-byte run.
 quote() { printf '%q ' "$@"; }
-rows=("empty program" "$(quote "$empty")")
-[[ -z $glibc_empty ]] || rows+=("empty program (glibc)" "$(quote "$glibc_empty")")
+rows=("empty program" "$(quote "$3")" "empty program (glibc)" "$(quote "$4")")
+timed=(-n "${rows[0]}" "${rows[1]}" -n "${rows[2]}" "${rows[3]}")
 for arg in hello "$(pad bb 10)" "$(pad xxx 31)" "$(pad xxx 131071)"; do
-  name="argtrace: ${#arg} bytes ($("$argtrace" "$arg" | wc -l) lines)"
-  rows+=("$name" "$(quote "$argtrace" "$arg")")
-  ((${#arg} != 31)) || timed=$name
+  rows+=("argtrace: ${#arg} bytes ($("$argtrace" "$arg" | wc -l) lines)" "$(quote "$argtrace" "$arg")")
+  ((${#arg} != 31)) || timed+=(-n "${rows[@]: -2}")
 done
 
 for tool in valgrind /usr/bin/time hyperfine; do
@@ -39,30 +36,22 @@ peak_kib() {
 
 row='%-44s %10s %10s %8s %10s\n'  # run, bytes, instructions, times the floor, peak KiB
 printf "$row" run bytes instr. "x floor" "peak KiB"
-floor=
 for ((i = 0; i < ${#rows[@]}; i += 2)); do
   eval "command=(${rows[i + 1]})"
   n=$(instructions "${command[@]}")
   floor=${floor:-$n}
   ratio=$( [[ -n $n ]] && awk -v n="$n" -v f="$floor" 'BEGIN { printf "%.3f", n / f }')
-  printf "$row" "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" \
-    "$(peak_kib "${command[@]}")"
+  printf "$row" "${rows[i]}" "$(stat -c %s "${command[0]}")" "$n" "$ratio" "$(peak_kib "${command[@]}")"
 done
-
-for program in ${SIZE_ONLY:-}; do
+for program in "${@:5}"; do
   printf "$row" "argtrace, ${program%%=*} (size only)" "$(stat -c %s "${program#*=}")" - - -
 done
 
 echo
 echo "Wall time per run (hyperfine -N, $runs runs each after 300 warm-up runs)"
 command -v hyperfine >/dev/null || exit 0
-commands=()
-for ((i = 0; i < ${#rows[@]}; i += 2)); do
-  [[ ${rows[i]} == empty* || ${rows[i]} == "$timed" ]] || continue
-  commands+=(-n "${rows[i]}" "${rows[i + 1]}")
-done
 hyperfine -N --style none --warmup 300 --runs "$runs" --export-markdown "$out/startup.md" \
-  --export-json "$out/startup.json" --export-csv "$out/startup.csv" "${commands[@]}" \
+  --export-json "$out/startup.json" --export-csv "$out/startup.csv" "${timed[@]}" \
   2> >(grep -v -e '^ *$' -e 'Statistical outliers' >&2)
 printf '%-44s %10s %10s %10s %8s\n' run "median us" "mean us" "sd us" "x floor"
 awk -F, 'NR == 1 { next }

@@ -1,15 +1,5 @@
 # A plain build of linux-ARGTRACE_PROCESSOR of programs.txt with Debian's cross g++, dynamic against
 # glibc, as the distribution's build daemon on that processor builds it natively.
 include(${CMAKE_CURRENT_LIST_DIR}/programs.cmake)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
-if(NOT ARGTRACE_PROCESSOR)
-  message(FATAL_ERROR "cmake/linux-glibc.cmake builds for -DARGTRACE_PROCESSOR=NAME of cmake/programs.txt")
-endif()
-set(name linux-${ARGTRACE_PROCESSOR})
-argtrace_find_compiler(${name})
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR ${ARGTRACE_PROCESSOR})
-set(CMAKE_FIND_ROOT_PATH /usr/${argtrace_${name}_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+argtrace_name(linux "")
+argtrace_toolchain(${name})

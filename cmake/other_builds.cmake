@@ -1,50 +1,41 @@
 # Each program of programs.txt from its preset into <build>/NAME, and with tests each other Linux
-# program's glibc build into <build>/NAME-glibc; configured now, so a missing tool names a test's skip.
-# Sets argtrace_builds, argtrace_glibc_builds and argtrace_unbuilt_NAME (why NAME is not built).
-# All configure at once: execute_process starts every command of a pipeline together.
-set(jobs)
-foreach(name IN LISTS argtrace_programs)
-  set(processor ${argtrace_${name}_processor})
-  if(argtrace_${name}_platform STREQUAL "Windows")
-    list(APPEND jobs ${name}:windows:${processor})
-    continue()
-  endif()
-  list(APPEND jobs ${name}:release:${processor})
-  if(BUILD_TESTING AND NOT name STREQUAL argtrace_native)  # the dev build's own program is that
-    list(APPEND jobs ${name}-glibc:cross:${processor})
-  endif()
-endforeach()
+# program's distribution build into <build>/NAME-glibc; configured now, so that a missing tool names a
+# test's skip, and at once, as execute_process starts every command of a pipeline together.
+set(folders)
 set(pipeline)
-foreach(job IN LISTS jobs)
-  string(REPLACE ":" ";" job ${job})
-  list(GET job 0 folder)
-  list(GET job 1 preset)
-  list(GET job 2 processor)
+macro(argtrace_configure folder preset)
+  list(APPEND folders ${folder})
   list(APPEND pipeline COMMAND sh -c "\"$@\" >/dev/null 2>\"${CMAKE_BINARY_DIR}/${folder}.log\"" sh
        ${CMAKE_COMMAND} --preset ${preset} -S ${PROJECT_SOURCE_DIR} -B ${CMAKE_BINARY_DIR}/${folder}
-       -G ${CMAKE_GENERATOR} -DARGTRACE_PROCESSOR=${processor} -DARGTRACE_DEVELOPER_MODE=OFF)
+       -G ${CMAKE_GENERATOR} -DARGTRACE_PROCESSOR=${argtrace_${name}_processor} -DARGTRACE_DEVELOPER_MODE=OFF)
+endmacro()
+foreach(name IN LISTS argtrace_programs)
+  if(argtrace_${name}_platform STREQUAL "Windows")
+    argtrace_configure(${name} windows)
+    continue()
+  endif()
+  argtrace_configure(${name} release)
+  if(BUILD_TESTING AND NOT name STREQUAL argtrace_native)  # the dev build's own program is that
+    argtrace_configure(${name}-glibc cross)
+  endif()
 endforeach()
 execute_process(${pipeline} RESULTS_VARIABLE results)
 
 set(argtrace_builds)
 set(argtrace_glibc_builds)
-foreach(job result IN ZIP_LISTS jobs results)
-  string(REGEX REPLACE ":.*" "" folder ${job})
-  if(result EQUAL 0)
-    if(folder MATCHES "-glibc$")
-      list(APPEND argtrace_glibc_builds ${folder})
-    else()
-      list(APPEND argtrace_builds ${folder})
-    endif()
-    add_custom_target(argtrace_${folder} ALL
-                      COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/${folder} VERBATIM)
+foreach(folder result IN ZIP_LISTS folders results)
+  if(NOT result EQUAL 0)
+    # Why it is not built: the first error's text, on one line.
+    file(READ ${CMAKE_BINARY_DIR}/${folder}.log errors)
+    string(REGEX MATCH "CMake Error[^\n]*\n\n?  ([^\n]*(\n  [^\n]*)*)" _ "${errors}")
+    string(REGEX REPLACE "[ \n]+" " " argtrace_unbuilt_${folder} "${CMAKE_MATCH_1}")
+    message(STATUS "${folder} program not built: ${argtrace_unbuilt_${folder}}")
     continue()
+  elseif(folder MATCHES "-glibc$")
+    list(APPEND argtrace_glibc_builds ${folder})
+  else()
+    list(APPEND argtrace_builds ${folder})
   endif()
-  # The first error's text, on one line.
-  file(READ ${CMAKE_BINARY_DIR}/${folder}.log errors)
-  string(REGEX MATCH "CMake Error[^\n]*\n\n?((  [^\n]*\n)+)" _ "${errors}")
-  string(REGEX REPLACE "[ \n]+" " " reason "${CMAKE_MATCH_1}")
-  string(STRIP "${reason}" reason)
-  message(STATUS "${folder} program not built: ${reason}")
-  set(argtrace_unbuilt_${folder} "${reason}")
+  add_custom_target(argtrace_${folder} ALL
+                    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/${folder} VERBATIM)
 endforeach()

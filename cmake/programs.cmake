@@ -1,66 +1,55 @@
-# Reads programs.txt. Sets argtrace_programs (in the table's order), argtrace_native (the Linux program
-# of this machine's processor, or empty), argtrace_later_debian (setup/later-debian.sh's), and per NAME:
-#   argtrace_NAME_platform  Linux or Windows
-#   argtrace_NAME_processor NAME without its platform
-#   argtrace_NAME_debian    Debian's names for the processor (empty: Windows)
-#   argtrace_NAME_triple    the compiler's triple
-#   argtrace_NAME_musl      musl's folder (empty: Windows)
-#   argtrace_NAME_musl_fetched "SUITE VERSION" where musl comes from a later
-#                           Debian release than this machine's, else empty
-#   argtrace_NAME_packages  the Debian packages that run it here
-#   argtrace_NAME_runners   the commands that run it here (empty for the native program)
-# For the shell scripts, `cmake -D PRINT=WHAT -P cmake/programs.cmake` prints, one line each:
-#   packages  every program's packages
-#   build-depends  what builds every program here: its compiler's and its musl's packages
-#   programs  NAME DEBIAN TRIPLE RUNNER: DEBIAN joined by "," ("-" for Windows), RUNNER the first
-#   fetched   DEBIAN FOLDER SUITE VERSION for each musl from a later release
-#   later-debian  argtrace_later_debian
+# Reads programs.txt into argtrace_programs, argtrace_native (this machine's Linux program, if listed),
+# argtrace_later_debian (setup/later-debian.sh's folder) and each NAME's argtrace_NAME_FIELD, set below;
+# `cmake -D PRINT=WHAT -P cmake/programs.cmake` prints print_WHAT to the shell scripts, a line each.
 cmake_policy(VERSION 3.25)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.txt argtrace_lines REGEX "^[^# ]")
-cmake_host_system_information(RESULT argtrace_host QUERY OS_PLATFORM)
 set(argtrace_later_debian /opt/argtrace-debian)
-set(argtrace_suite)  # this machine's Debian release, where it is one
-if(EXISTS /etc/os-release)
-  file(STRINGS /etc/os-release argtrace_suite REGEX "^VERSION_CODENAME=")
-  string(REPLACE "VERSION_CODENAME=" "" argtrace_suite "${argtrace_suite}")
-endif()
+cmake_host_system_information(RESULT argtrace_host QUERY OS_PLATFORM)
+cmake_host_system_information(RESULT argtrace_suite QUERY DISTRIB_VERSION_CODENAME)  # Debian's: bookworm
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.txt argtrace_lines REGEX "^[^# ]")
 set(argtrace_programs)
 set(argtrace_native)
+set(print_later-debian ${argtrace_later_debian})
 foreach(line IN LISTS argtrace_lines)
-  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  string(REGEX REPLACE " +" ";" fields "${line}")
   list(POP_FRONT fields name debian triple musl needs)
-  list(APPEND argtrace_programs ${name})
-  string(REGEX MATCH "^(linux|windows)-(.+)$" _ "${name}")
-  if(CMAKE_MATCH_1 STREQUAL "linux")
-    set(argtrace_${name}_platform Linux)
-  else()
-    set(argtrace_${name}_platform Windows)
+  list(JOIN fields " " runners)
+  if(name STREQUAL "linux-${argtrace_host}")  # built by this machine's own compiler and run directly
+    set(argtrace_native ${name})
+    set(needs "")
+    set(runners "")
   endif()
-  set(argtrace_${name}_processor ${CMAKE_MATCH_2})
-  foreach(field IN ITEMS debian musl)
-    if(${field} STREQUAL "-")
-      set(${field})
-    endif()
-  endforeach()
-  string(REPLACE "," ";" argtrace_${name}_debian "${debian}")
+  list(APPEND argtrace_programs ${name})
+  string(REGEX MATCH "^(.)([a-z]+)-(.+)$" _ "${name}")
+  string(TOUPPER ${CMAKE_MATCH_1} initial)
+  set(argtrace_${name}_platform ${initial}${CMAKE_MATCH_2})
+  set(argtrace_${name}_processor ${CMAKE_MATCH_3})
   set(argtrace_${name}_triple ${triple})
-  set(argtrace_${name}_musl_fetched)
+  string(REPLACE "," ";" argtrace_${name}_packages "${needs}")  # what runs it here
+  string(REGEX REPLACE " *[|] *" ";" argtrace_${name}_runners "${runners}")
+  string(REGEX REPLACE ";.*" "" runner "${argtrace_${name}_runners}")
+  list(APPEND print_programs "${name} ${debian} ${triple} ${runner}")
+  string(REGEX REPLACE "^-$" "" debian "${debian}")
+  string(REPLACE "," ";" argtrace_${name}_debian "${debian}")
+  string(REGEX REPLACE ",.*" "" debian "${debian}")  # whose musl it links
+  # What builds it: its compiler's package, then its musl's.
+  if(triple MATCHES "^(.*)-w64-mingw32$")
+    string(REPLACE "_" "-" argtrace_${name}_build "g++-mingw-w64-${CMAKE_MATCH_1}")
+  elseif(name STREQUAL argtrace_native)
+    set(argtrace_${name}_build g++ musl-dev)
+  else()
+    set(argtrace_${name}_build g++-${triple} musl-dev:${debian})
+  endif()
   if(musl MATCHES "^(.*)@(.*)=(.*)$")
     set(musl ${CMAKE_MATCH_1})
-    if(NOT CMAKE_MATCH_2 STREQUAL argtrace_suite)
+    if(NOT CMAKE_MATCH_2 STREQUAL argtrace_suite)  # musl from a later Debian release than this machine's
       set(argtrace_${name}_musl_fetched "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+      list(APPEND print_fetched "${debian} ${musl} ${argtrace_${name}_musl_fetched}")
+      list(POP_BACK argtrace_${name}_build)
     endif()
   endif()
-  set(argtrace_${name}_musl ${musl})
-  string(REPLACE "," ";" argtrace_${name}_packages "${needs}")
-  list(JOIN fields " " runners)
-  string(REGEX REPLACE " *[|] *" ";" argtrace_${name}_runners "${runners}")
-  if(name STREQUAL "linux-${argtrace_host}")
-    # Built by this machine's own compiler and run directly.
-    set(argtrace_native ${name})
-    set(argtrace_${name}_runners "")
-    set(argtrace_${name}_packages "")
-  endif()
+  string(REGEX REPLACE "^-$" "" argtrace_${name}_musl "${musl}")
+  list(APPEND print_packages ${argtrace_${name}_packages})
+  list(APPEND print_build-depends ${argtrace_${name}_build})
 endforeach()
 
 # argtrace_apt(VAR PACKAGE...): the commands that install PACKAGEs, a foreign architecture added first.
@@ -73,31 +62,22 @@ function(argtrace_apt var)
   set(${var} "${commands}" PARENT_SCOPE)
 endfunction()
 
-# argtrace_build_packages(NAME VAR): the Debian packages of NAME's compiler and of its musl
-# (none where setup/later-debian.sh fetches it).
-function(argtrace_build_packages name var)
-  set(triple ${argtrace_${name}_triple})
-  if(triple MATCHES "^(.*)-w64-mingw32$")
-    string(REPLACE "_" "-" packages "g++-mingw-w64-${CMAKE_MATCH_1}")
-  elseif(name STREQUAL argtrace_native)
-    set(packages g++ musl-dev)
-  else()
-    list(GET argtrace_${name}_debian 0 debian)
-    set(packages g++-${triple} musl-dev:${debian})
+# argtrace_name(PLATFORM DEFAULT), for cmake/'s toolchain files: name, PLATFORM-ARGTRACE_PROCESSOR
+# (-DEFAULT where that is empty), a program of programs.txt.
+macro(argtrace_name platform default)
+  if(NOT ARGTRACE_PROCESSOR)
+    set(ARGTRACE_PROCESSOR ${default})
   endif()
-  if(argtrace_${name}_musl_fetched)
-    list(POP_BACK packages)
-  endif()
-  set(${var} ${packages} PARENT_SCOPE)
-endfunction()
-
-# argtrace_find_compiler(NAME [PACKAGE...]): NAME's g++ as CMAKE_CXX_COMPILER, or stop, naming what
-# to install (with PACKAGEs); stops too where the folder caches another program's compiler.
-function(argtrace_find_compiler name)
+  set(name ${platform}-${ARGTRACE_PROCESSOR})
   if(NOT name IN_LIST argtrace_programs)
     message(FATAL_ERROR "ARGTRACE_PROCESSOR is '${ARGTRACE_PROCESSOR}': cmake/programs.txt has no \
 program ${name}")
   endif()
+endmacro()
+
+# argtrace_toolchain(NAME [PACKAGE...]): NAME's g++, or a stop that names what installs it (with PACKAGEs);
+# for NAME's system, but where NAME is this machine's own.
+function(argtrace_toolchain name)
   set(triple ${argtrace_${name}_triple})
   if(CMAKE_CXX_COMPILER AND NOT CMAKE_CXX_COMPILER MATCHES "/${triple}-g\\+\\+$")
     message(FATAL_ERROR "${CMAKE_BINARY_DIR} is configured for ${CMAKE_CXX_COMPILER}, not for \
@@ -105,45 +85,23 @@ ${name}: configure each processor in a folder of its own (-B build/${name})")
   endif()
   find_program(CMAKE_CXX_COMPILER ${triple}-g++)
   if(NOT CMAKE_CXX_COMPILER)
-    argtrace_build_packages(${name} package)
-    list(GET package 0 package)
-    argtrace_apt(remedy ${package} ${ARGN})
+    list(GET argtrace_${name}_build 0 compiler)
+    argtrace_apt(remedy ${compiler} ${ARGN})
     message(FATAL_ERROR "${triple}-g++ not found (${remedy})")
+  endif()
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ARGTRACE_PROCESSOR)
+  set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ${CMAKE_TRY_COMPILE_PLATFORM_VARIABLES} PARENT_SCOPE)
+  if(NOT name STREQUAL argtrace_native)
+    set(CMAKE_SYSTEM_NAME ${argtrace_${name}_platform} PARENT_SCOPE)
+    set(CMAKE_SYSTEM_PROCESSOR ${argtrace_${name}_processor} PARENT_SCOPE)
   endif()
 endfunction()
 
 if(NOT DEFINED PRINT OR NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   return()
+elseif(NOT PRINT MATCHES "^(packages|build-depends|programs|fetched|later-debian)$")
+  message(FATAL_ERROR "PRINT is '${PRINT}', not packages, build-depends, programs, fetched or later-debian")
 endif()
-set(lines)
-if(PRINT STREQUAL "later-debian")
-  set(lines ${argtrace_later_debian})
-endif()
-foreach(name IN LISTS argtrace_programs)
-  if(PRINT STREQUAL "packages")
-    list(APPEND lines ${argtrace_${name}_packages})
-  elseif(PRINT STREQUAL "build-depends")
-    argtrace_build_packages(${name} packages)
-    list(APPEND lines ${packages})
-  elseif(PRINT STREQUAL "programs")
-    set(debian -)
-    if(argtrace_${name}_debian)
-      list(JOIN argtrace_${name}_debian "," debian)
-    endif()
-    set(runner)
-    if(NOT "${argtrace_${name}_runners}" STREQUAL "")
-      list(GET argtrace_${name}_runners 0 runner)
-    endif()
-    list(APPEND lines "${name} ${debian} ${argtrace_${name}_triple} ${runner}")
-  elseif(PRINT STREQUAL "fetched")
-    if(argtrace_${name}_musl_fetched)
-      list(GET argtrace_${name}_debian 0 debian)
-      list(APPEND lines "${debian} ${argtrace_${name}_musl} ${argtrace_${name}_musl_fetched}")
-    endif()
-  elseif(NOT PRINT STREQUAL "later-debian")
-    message(FATAL_ERROR "PRINT is '${PRINT}', not packages, build-depends, programs, fetched or later-debian")
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES lines)
-list(JOIN lines "\n" text)
+list(REMOVE_DUPLICATES print_${PRINT})
+list(JOIN print_${PRINT} "\n" text)
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")

@@ -1,45 +1,36 @@
-# The version from NEWS's top entry; unreleased, X.Y.Z~dev, which dpkg sorts below X.Y.Z.
-# debian/changelog's top entry (1.2.1~dev-1, 1.2.0-1~bpo12+1, 1.2.0+nmu1) gives the time stamp.
-# Sets argtrace_version, argtrace_released, release_epoch, release_date (the man page's), release_day.
-set(news_file ${PROJECT_SOURCE_DIR}/NEWS)
+# The version from NEWS's top entry; unreleased, X.Y.Z~dev, which dpkg sorts below X.Y.Z. The time stamp
+# from debian/changelog's top entry (1.2.1~dev-1, 1.2.0-1~bpo12+1, 1.2.0+nmu1). Each version is compared
+# as a string, never put into a pattern.
 set(changelog_file ${PROJECT_SOURCE_DIR}/debian/changelog)
-# Each version is compared as a string, never put into a pattern.
-file(STRINGS ${news_file} news_top LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_top LIMIT_COUNT 1)
 string(REGEX MATCH "^argtrace ([^ ]+) \\((.+)\\)$" _ "${news_top}")
 set(news_day ${CMAKE_MATCH_2})
+set(argtrace_version ${PROJECT_VERSION})
+set(argtrace_released ON)
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "${news_file} starts '${news_top}', not 'argtrace ${PROJECT_VERSION} \
-(YYYY-MM-DD)' nor 'argtrace ${PROJECT_VERSION} (not yet released)'")
+  message(FATAL_ERROR "NEWS starts '${news_top}', not 'argtrace ${PROJECT_VERSION} (YYYY-MM-DD)' nor \
+'argtrace ${PROJECT_VERSION} (not yet released)'")
 elseif(news_day STREQUAL "not yet released")
   set(argtrace_released OFF)
-  set(argtrace_version ${PROJECT_VERSION}~dev)
-else()
-  set(argtrace_released ON)
-  set(argtrace_version ${PROJECT_VERSION})
+  string(APPEND argtrace_version ~dev)
 endif()
 
-# Without its epoch: this version, then a Debian revision (-...) or a native package's suffix (+...).
 file(STRINGS ${changelog_file} changelog_top LIMIT_COUNT 1)
 string(REPLACE "\\;" ";" changelog_top "${changelog_top}")  # as file(STRINGS) escapes it
-string(REGEX REPLACE "^argtrace \\(([0-9]+:)?([^)]*)\\) .*" "\\2" changelog_version "${changelog_top}")
-string(LENGTH "${argtrace_version}" length)
-string(SUBSTRING "${changelog_version}" 0 ${length} upstream)
-string(SUBSTRING "${changelog_version}" ${length} 1 next)
-if(NOT upstream STREQUAL argtrace_version OR NOT next MATCHES "^[-+]?$")
+# Without its epoch, up to a Debian revision (-...) or a native package's suffix (+...).
+string(REGEX MATCH "^argtrace \\(([0-9]+:)?([^-+)]*)" _ "${changelog_top}")
+if(NOT CMAKE_MATCH_2 STREQUAL argtrace_version)
   message(FATAL_ERROR "${changelog_file} starts '${changelog_top}': not a Debian version of \
-argtrace ${argtrace_version}, as ${news_file} says (argtrace (${argtrace_version}-1) ...)")
+argtrace ${argtrace_version}, as NEWS says (argtrace (${argtrace_version}-1) ...)")
 endif()
 file(STRINGS ${changelog_file} changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE ".*>  " "" changelog_date "${changelog_trailer}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
-                        date -u -d "${changelog_date}" "+%s;%B %-d, %Y;%F"
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -d "${changelog_date}" "+%s;%B %-d, %Y;%F"
                 OUTPUT_VARIABLE release OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${changelog_file}: cannot read the date '${changelog_date}'")
 endif()
-list(GET release 0 release_epoch)
-list(GET release 1 release_date)
-list(GET release 2 release_day)
+list(POP_FRONT release release_epoch release_date release_day)  # release_date: the man page's
 if(argtrace_released AND ARGTRACE_DEVELOPER_MODE AND NOT news_day STREQUAL release_day)
-  message(FATAL_ERROR "${news_file} dates ${PROJECT_VERSION} ${news_day}, ${changelog_file} ${release_day}")
+  message(FATAL_ERROR "NEWS dates ${PROJECT_VERSION} ${news_day}, ${changelog_file} ${release_day}")
 endif()
