@@ -1,14 +1,14 @@
-# Usage: cmake -DSOURCE=DIR -P packaging/release_files.cmake
+# Usage: cmake -DSOURCE=DIR -P tests/check_release_files.cmake
 # Checks that README.md names exactly the release's files (with VERSION), and as the newest release
 # NEWS's newest dated one, which releases/ records (but on its own release commit, or without releases/).
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/programs.cmake)
+include(${SOURCE}/cmake/programs.cmake)
 set(files argtrace-VERSION.tar.gz argtrace-VERSION.cdx.json argtrace-VERSION.buildinfo)
 foreach(name IN LISTS argtrace_programs)
   if(argtrace_${name}_platform STREQUAL "Windows")
     list(APPEND files argtrace-VERSION-${name}.zip)
-    continue()
+  else()
+    list(APPEND files argtrace-VERSION-${name}.tar.gz)
   endif()
-  list(APPEND files argtrace-VERSION-${name}.tar.gz)
   foreach(debian IN LISTS argtrace_${name}_debian)
     list(APPEND files argtrace_VERSION_${debian}.deb)
   endforeach()
@@ -38,7 +38,7 @@ string(REGEX REPLACE "^argtrace ([^ ]+) .*" "\\1" version "${newest}")
 if(NOT newest STREQUAL top AND EXISTS ${SOURCE}/releases AND NOT EXISTS ${SOURCE}/releases/${version}/commit)
   message(FATAL_ERROR "NEWS dates ${version}, which releases/ does not record")
 endif()
-string(FIND "${readme}" "newest release is ${version})" at)
+string(FIND "${readme}" "(the newest release is ${version})" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "README.md does not say '(the newest release is ${version})', as NEWS dates it")
 endif()
