@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
-# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --declared | --field NAME FILE
+# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --declared | --moved BUILDINFO
 # Builds a release in a fresh Debian 12 root of its build's packages alone: without VERSION the work
 # tree's commit, from packaging/build-depends as offered now, into build/root/packages/ with its record
 # (RELEASING.md); with VERSION releases/VERSION from its buildinfo, into build/rebuild/VERSION/, failing
 # on any file not as recorded. --sources: apt sources in place of this machine's. --declared prints
-# the declared packages; --field, FILE's field NAME. Needs root, git, cmake, dpkg-dev; no user namespace.
+# the declared packages; --moved, those BUILDINFO records that this machine lacks or has otherwise.
+# Needs root, git, cmake, dpkg-dev; no user namespace.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
-field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
-installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
-versions() { sed 's/ (= / /; s/)$//'; }
+field() {  # NAME FILE: the values of the field NAME of FILE, one a line
+  awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"
+}
+installed() {  # [ROOT]: "NAME VERSION" of each package that dpkg holds here, or in ROOT
+  dpkg-query ${1:+--admindir="$1/var/lib/dpkg"} -W -f='${binary:Package} ${Version}\n' | sort
+}
+moved() {  # BUILDINFO [ROOT]: the packages BUILDINFO records that dpkg holds otherwise, and in ROOT those beyond them
+  join -a 1 ${2:+-a 2} -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$1" | sed 's/ (= / /; s/)$//' | sort) \
+    <(installed "${2:-}") | awk -v where="${2:+in the root}" '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (" (where ? where : "here") ")" }'
+}
 declared() {
   { field Build-Depends packaging/build-depends | tr ', ' '\n\n'; cmake -D PRINT=build-depends -P cmake/programs.cmake; } |
     awk 'NF && !seen[$0]++'
 }
 [[ ${1:-} != --declared ]] || { declared; exit; }
-[[ ${1:-} != --field ]] || { field "$2" "$3"; exit; }
+[[ ${1:-} != --moved ]] || { moved "$2"; exit; }
 sources=()
 [[ ${1:-} != --sources ]] || { sources=(--sources "$(realpath "$2")"); shift 2; }
 version=${1:-}
@@ -42,8 +50,7 @@ trap 'umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root"'
 setup/root.sh "${sources[@]}" bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
 if [[ -n $version ]]; then
   echo "== the root's packages against the record"
-  moved=$(LC_ALL=C join -a 1 -a 2 -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$buildinfo" | versions) \
-            <(installed | versions) | awk '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (in the root)" }')
+  moved=$(moved "$buildinfo" "$root")
   root_was="the root was exactly the recorded one"
   [[ -z $moved ]] || { echo "$moved"; root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"; }
 fi
@@ -63,13 +70,12 @@ rm -rf "$out"
 mkdir -p "${out%/*}"
 cp -a "$root/src/build/package/packages" "$out"
 cd "$out"
-release=$(echo argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
 
 if [[ -n $version ]]; then
   echo "== every file of release $version against its record"
   sums=$(field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }')
   differ=$( { sha256sum --strict -c - <<<"$sums" 2>&1 || true
-              cut -d' ' -f3 <<<"$sums" | LC_ALL=C sort | LC_ALL=C comm -13 - <(LC_ALL=C ls) | sed 's/$/: not in the record/'
+              awk '{ print $2 }' <<<"$sums" | sort | comm -13 - <(ls) | sed 's/$/: not in the record/'
             } | sed -n 's/: FAILED open or read$/: missing/p; s/: FAILED$/: differs/p; /: not in/p')
   cp "$buildinfo" .
   [[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ"); $root_was"
@@ -77,21 +83,18 @@ if [[ -n $version ]]; then
   exit 0
 fi
 # The record, in the manner of Debian's .buildinfo.
+release=$(ls argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
 epoch=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
-files=(*)
 {
-  echo "Format: 1.0"
-  echo "Source: argtrace"
-  echo "Version: $release"
-  echo "Build-Architecture: $(dpkg --print-architecture)"
-  echo "Build-Date: $(date -u -R -d "@$epoch")"
-  echo "Build-Depends: $(IFS=,; echo "${packages[*]}" | sed 's/,/, /g')"
+  printf 'Format: 1.0\nSource: argtrace\nVersion: %s\nBuild-Architecture: %s\nBuild-Date: %s\n' \
+    "$release" "$(dpkg --print-architecture)" "$(date -u -R -d "@$epoch")"
+  echo "Build-Depends: $(printf '%s, ' "${packages[@]}" | sed 's/, $//')"
   echo "Installed-Build-Depends:"
-  installed | sed 's/^/ /; $!s/$/,/'
+  installed "$root" | sed 's/ \(.*\)/ (= \1)/; s/^/ /; $!s/$/,/'
   echo "Fetched-Sha256:"
   sed 's/^/ /' "$root/src/setup/later-debian.sha256"
   echo "Checksums-Sha256:"
-  for file in "${files[@]}"; do echo " $(sha256sum "$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"; done
+  sha256sum -- * | while read -r sum file; do echo " $sum $(stat -c %s "$file") $file"; done
 } >"$root/buildinfo"
 mv "$root/buildinfo" "argtrace-$release.buildinfo"
 echo "rebuild: the release of $commit and its record in $out"
