@@ -24,7 +24,6 @@ bom=$(cd "$1" && echo argtrace-*.cdx.json)
 mkdir "$work/src" "$work/packages"
 tar -xzf "$1/${bom%.cdx.json}.tar.gz" --strip-components=1 -C "$work/src"
 cp -t "$work/packages" "$1"/*.deb "$1/$bom" "${@:2}"  # fails where two share a name
-
 # Each file checked is named as "TOOL FILE" once its check passed: CI holds the names to the files.
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 bash -euo pipefail -c '
 cd "$1/src"

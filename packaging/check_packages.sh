@@ -9,21 +9,19 @@ source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_packages: FAILED: $*" >&2; exit 1; }
 trap 'fail "line $LINENO: a command exited $?"' ERR
 work=$(mktemp -d)
-# The root is removed once its maker lets go of the lock: mmdebstrap unmounts after a signal.
-root=$(mktemp -d /var/tmp/argtrace-packages.XXXXXX)
-flock "$work/root.lock" "$source_dir/setup/root.sh" bookworm "$root" apt man-db >"$work/root.log" 2>&1 &
-make_root=$!
-trap 'wait; flock "$work/root.lock" true; rm -rf --one-file-system "$root" "$work"' EXIT
-cd "$dir"
-version=$(echo argtrace-*.cdx.json) version=${version#argtrace-} version=${version%.cdx.json}
-src=$work/argtrace-$version
-tar -xzf "argtrace-$version.tar.gz" -C "$work"
-
 declare -A job=()
 started() {  # NAME COMMAND...: COMMAND in the background, into $work/NAME.log
   "${@:2}" >"$work/$1.log" 2>&1 &
   job[$1]=$!
 }
+# The root is removed once its maker lets go of the lock: mmdebstrap unmounts after a signal.
+root=$(mktemp -d /var/tmp/argtrace-packages.XXXXXX)
+started root flock "$work/root.lock" "$source_dir/setup/root.sh" bookworm "$root" apt man-db
+trap 'wait; flock "$work/root.lock" true; rm -rf --one-file-system "$root" "$work"' EXIT
+cd "$dir"
+version=$(echo argtrace-*.cdx.json) version=${version#argtrace-} version=${version%.cdx.json}
+src=$work/argtrace-$version
+tar -xzf "argtrace-$version.tar.gz" -C "$work"
 built() {  # NAME PATTERN...: NAME's build and tests passed, its log saying each PATTERN
   local pattern
   wait "${job[$1]}" || fail "the build $1, or its tests: $(tail -n 40 "$work/$1.log")"
@@ -46,7 +44,6 @@ cp -r "$src" "$work/debian-src"
 printf 'argtrace (%s) bookworm-backports; urgency=medium\n\n  * Backport.\n\n -- A Packager <packager@example.org>  %s\n\n' \
   "$debian_version" "$(date -R)" | cat - "$src/debian/changelog" >"$work/debian-src/debian/changelog"
 started debian env -C "$work/debian-src" DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b
-
 # man_page FILE: as man-db and mandoc render it, headed and footed by the program and version, not "BSD".
 man_page() {
   local rendered head foot
@@ -57,7 +54,6 @@ man_page() {
     [[ $foot == "argtrace $version "*" argtrace $version" ]] || fail "manual page footed: $foot"
   done
 }
-
 tarball=argtrace-$version-linux-$(uname -m)  # this machine's
 echo "== $tarball.tar.gz"
 tar -xzf "$tarball.tar.gz" -C "$work"
@@ -65,19 +61,15 @@ docs=$work/$tarball/share/doc/argtrace
 [[ -s $docs/LICENSE && -s $docs/NEWS && -s $docs/NOTICES ]] || fail "$tarball lacks LICENSE, NEWS or NOTICES"
 man_page "$work/$tarball/share/man/man1/argtrace.1.gz"
 ! grep -n -e cmake -e HACKING "$docs/README" || fail "the README in $tarball speaks of building"
-
 # For Notepad: CR LF, and plain ASCII but the notices, which are others' texts as they are written.
 for zip in argtrace-"$version"-windows-*.zip; do
   unzip -q "$zip" -d "$work"
-  for text in README.txt LICENSE.txt NEWS.txt NOTICES.txt; do
-    file=$work/${zip%.zip}/$text
-    [[ $(grep -c $'\r$' "$file") == $(wc -l <"$file") ]] || fail "$text in $zip does not end its lines in CR LF"
-    [[ $text == NOTICES.txt ]] || ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$file" ||
-      fail "$text in $zip is not plain ASCII"
+  for file in "$work/${zip%.zip}"/{README,LICENSE,NEWS,NOTICES}.txt; do
+    [[ $(grep -c $'\r$' "$file") == $(wc -l <"$file") ]] || fail "$file does not end its lines in CR LF"
+    [[ $file == */NOTICES.txt ]] || ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$file" || fail "$file is not plain ASCII"
   done
   echo "== $zip: its texts end their lines in CR LF, plain ASCII but the notices"
 done
-
 # The source archive as README.md's "Build from source" builds it.
 build_commands=$(sed -n '/^## Build from source/,/^## /s/^    \(cmake \|ctest \|DESTDIR=\)/\1/p' "$source_dir/README.md")
 started readme env -C "$work" bash -euc "${build_commands//VERSION/$version}"
@@ -96,10 +88,9 @@ blhc --all "$work/debian.log" || fail "blhc reports the build log (above)"
 echo "blhc: nothing to report"
 deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
-
 # In the root: the READMEs' commands, the release's .deb as README.md installs it, the Debian build's over
 # it and back, removal.
-wait $make_root || fail "no Debian 12 root: $(tail -n 20 "$work/root.log")"
+wait "${job[root]}" || fail "no Debian 12 root: $(tail -n 20 "$work/root.log")"
 printf 'APT::Get::Assume-Yes "true";\nDpkg::Use-Pty "false";\n' >"$root/etc/apt/apt.conf.d/check"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
 # readme_commands TEXT PATTERN [FILE]: TEXT's indented commands starting with PATTERN, run in the root

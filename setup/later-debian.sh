@@ -15,23 +15,21 @@ while read -r arch folder suite version; do
   parts=$(grep -E "/musl(-dev)?_${version//./\\.}_${arch}\\.deb\$" "$here/later-debian.sha256") ||
     fail "later-debian.sha256 names no musl $version for $arch"
   sums=$(sed 's,  .*/,  ,' <<<"$parts")
-  new=$root/$folder.new
-  if [[ $(cat "$root/$folder/VERSION" "$root/$folder/SHA256SUMS" 2>/dev/null) != "$suite $version"$'\n'"$sums" ]]; then
+  dir=$root/$folder
+  if [[ $(cat "$dir/VERSION" "$dir/SHA256SUMS" 2>/dev/null) != "$suite $version"$'\n'"$sums" ]]; then
     archive=$("$here/debian-archive.sh" bookworm | cut -d' ' -f2) || fail "no archive to fetch from"
-    rm -rf "$new"
-    mkdir -p "$new"
+    rm -rf "$dir"
+    mkdir -p "$dir"
     while read -r sum path; do
-      /usr/lib/apt/apt-helper -q download-file "${archive%/}/$path" "$new/${path##*/}" "SHA256:$sum" ||
+      /usr/lib/apt/apt-helper -q download-file "${archive%/}/$path" "$dir/part.deb" "SHA256:$sum" ||
         fail "${archive%/}/$path: not there, or not as later-debian.sha256 says"
-      dpkg-deb -x "$new/${path##*/}" "$new"
-      rm "$new/${path##*/}"
+      dpkg-deb -x "$dir/part.deb" "$dir"
+      rm "$dir/part.deb"
     done <<<"$parts"
     # The specs file names musl's folders under /usr; they are here now.
-    sed -i "s,/usr/\\(include\\|lib\\)/,$root/$folder/usr/\\1/,g" "$new/usr/lib/$folder/musl-gcc.specs"
-    echo "$sums" >"$new/SHA256SUMS"
-    echo "$suite $version" >"$new/VERSION"
-    rm -rf "${root:?}/$folder"
-    mv "$new" "$root/$folder"
+    sed -i "s,/usr/\\(include\\|lib\\)/,$dir/usr/\\1/,g" "$dir/usr/lib/$folder/musl-gcc.specs"
+    echo "$sums" >"$dir/SHA256SUMS"
+    echo "$suite $version" >"$dir/VERSION"  # last: a folder cut short is fetched again
   fi
-  echo "later-debian: $root/$folder holds musl $version, as later-debian.sha256 names it"
+  echo "later-debian: $dir holds musl $version, as later-debian.sha256 names it"
 done < <(table fetched)

@@ -13,7 +13,6 @@ fail() { echo "wine32: FAILED: $*" >&2; exit 1; }
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || fail "wine64 is not installed (apt-get install wine wine64)"
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 qemu_major() { qemu-i386 --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\).*/\1/p'; }
-
 # qemu 8 or newer, from backports: 7.2 (Debian 12's own) needs about a minute to start each wine process.
 missing=()
 [[ $(qemu_major) -ge 8 ]] || missing+=("qemu-user/$codename-backports")
@@ -22,7 +21,6 @@ if ((${#missing[@]})) || [[ ! -x $folder/lib/wine/wine ]]; then
   sources=/etc/apt/sources.list.d/$codename-backports.sources
   if [[ ${missing[*]} == *backports* && ! -e $sources ]]; then
     archive=$("$(dirname "$0")/debian-archive.sh" "$codename" | cut -d' ' -f2) || fail "no archive to reuse for backports"
-    echo "wine32: adding $codename-backports from $archive"
     printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: %s\n' \
       "$archive" "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >"$sources"
   fi
@@ -33,7 +31,6 @@ if ((${#missing[@]})) || [[ ! -x $folder/lib/wine/wine ]]; then
     "${missing[@]}" >/dev/null || fail "apt-get install ${missing[*]}"
 fi
 [[ $(qemu_major) -ge 8 ]] || fail "qemu-i386 is version '$(qemu_major)', 8 or newer is needed"
-
 # wine's own layout, so that the 32-bit loader finds wine64, wineserver and the libraries beside it.
 if [[ ! -x $folder/lib/wine/wine ]]; then
   echo "wine32: taking the 32-bit loader out of wine32:i386 $wine_version into $folder"
@@ -48,7 +45,6 @@ if [[ ! -x $folder/lib/wine/wine ]]; then
   ln -sf /usr/lib/i386-linux-gnu /usr/lib/x86_64-linux-gnu "$folder/lib/"
   ln -sfn /usr/share/wine "$folder/share/wine"
 fi
-
 # Hand i386 ELF programs to qemu. The registration does not survive a reboot.
 binfmt=/proc/sys/fs/binfmt_misc
 [[ -e $binfmt/register ]] || mount -t binfmt_misc binfmt_misc "$binfmt" || fail "cannot mount binfmt_misc on $binfmt"
@@ -58,7 +54,6 @@ magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 [[ -e $binfmt/qemu-i386 ]] || echo ":qemu-i386:M::$magic:$mask:$interpreter:OPF" >"$binfmt/register" ||
   fail "cannot register with $binfmt/register"
-
 command=/usr/local/bin/argtrace-wine32
 printf '#!/bin/sh\n# wine'"'"'s 32-bit loader, set up by argtrace'"'"'s setup/wine32.sh\nexec %s "$@"\n' \
   "$folder/lib/wine/wine" >"$command"
