@@ -81,9 +81,8 @@ if [[ -z $version ]]; then
   exit 0
 fi
 moved=$(moved "$record" "$root")
-echo "${moved:-the root's packages: each at its recorded version}"
 root_was="the root was exactly the recorded one"
-[[ -z $moved ]] || root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"
+[[ -z $moved ]] || { echo "$moved"; root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"; }
 differ=$(join -j 3 -a 1 -a 2 -e none -o 0,1.1,2.1 <(field Checksums-Sha256 "$record" | sort -k 3) \
            <(field Checksums-Sha256 "$root/buildinfo" | sort -k 3) |
          awk '$2 != $3 { print $1 ": " ($3 == "none" ? "missing" : $2 == "none" ? "not in the record" : "differs") }')
