@@ -9,7 +9,7 @@ here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sources=$work/sources.list
-[[ $1 != --sources ]] || { sources=$(realpath "$2"); shift 2; }
+[[ $1 != --sources ]] || { sources=$(realpath -e "$2"); shift 2; }
 suite=$1 dir=$2 variant=$3
 shift 3
 if [[ ! -e $sources ]]; then
