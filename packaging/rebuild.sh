@@ -18,7 +18,8 @@ installed() {  # [ROOT]: "NAME VERSION" of each package that dpkg holds here, or
 # moved BUILDINFO [ROOT]: the packages BUILDINFO records that dpkg holds otherwise, and those ROOT holds beyond.
 moved() {
   join -a 1 ${2:+-a 2} -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$1" | sed 's/ (= / /; s/)$//' | sort) \
-    <(installed "${2:-}") | awk -v where="${2:+in the root}" '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (" (where ? where : "here") ")" }'
+    <(installed "${2:-}") |
+    awk -v where="${2:+in the root}" '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (" (where ? where : "here") ")" }'
 }
 declared() {
   { field Build-Depends packaging/build-depends | tr ', ' '\n\n'; cmake -D PRINT=build-depends -P cmake/programs.cmake; } |
