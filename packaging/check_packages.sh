@@ -88,13 +88,11 @@ blhc --all "$work/debian.log" || fail "blhc reports the build log (above)"
 echo "blhc: nothing to report"
 deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
-# In the root: the READMEs' commands, the release's .deb as README.md installs it, the Debian build's over
-# it and back, removal.
+# In the root: the READMEs' commands, the release's .deb, the Debian build's over it and back, removal.
 wait "${job[root]}" || fail "no Debian 12 root: $(tail -n 20 "$work/root.log")"
 printf 'APT::Get::Assume-Yes "true";\nDpkg::Use-Pty "false";\n' >"$root/etc/apt/apt.conf.d/check"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
-# readme_commands TEXT PATTERN [FILE]: TEXT's indented commands starting with PATTERN, run in the root
-# beside the release and this machine's tarball unpacked; they leave their home empty.
+# readme_commands TEXT PATTERN [FILE]: TEXT's indented commands that start so, run in the root; their home ends empty.
 readme_commands() {
   local commands
   commands=$(sed -n "s/^    \($2\)/\1/p" "$1")
