@@ -1,34 +1,42 @@
 #!/usr/bin/env bash
-# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --declared | --field NAME FILE
-# Builds a release in a fresh Debian 12 root of its build's packages alone: without VERSION the work
-# tree's commit, from packaging/build-depends as offered now, into build/root/packages/ with its record
-# (RELEASING.md); with VERSION releases/VERSION from its buildinfo, into build/rebuild/VERSION/, failing
-# on any file not as recorded. --sources: apt sources in place of this machine's. --declared prints
-# the declared packages; --field, FILE's field NAME. Needs root, git, cmake, dpkg-dev; no user namespace.
+# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --declared | --moved BUILDINFO   (needs root, git, cmake, dpkg-dev)
+# Builds a release in a fresh Debian 12 root of its build's packages alone, and its record: without
+# VERSION the work tree's commit, from the declared packages (--declared prints them) as offered now,
+# into build/root/packages/ (RELEASING.md); with VERSION releases/VERSION from its record, into
+# build/rebuild/VERSION/ beside it, failing on any file not as recorded. --sources: apt sources in place
+# of this machine's. --moved: the packages BUILDINFO records that this machine lacks or has otherwise.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
-field() { awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"; }
-installed() { chroot "$root" dpkg-query -W -f='${binary:Package} (= ${Version})\n' | LC_ALL=C sort; }
-versions() { sed 's/ (= / /; s/)$//'; }
+field() {  # NAME FILE: the values of the field NAME of FILE, one a line
+  awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"
+}
+installed() {  # [ROOT]: "NAME VERSION" of each package that dpkg holds here, or in ROOT
+  dpkg-query ${1:+--admindir="$1/var/lib/dpkg"} -W -f='${binary:Package} ${Version}\n' | sort
+}
+# moved BUILDINFO [ROOT]: the packages BUILDINFO records that dpkg holds otherwise, and those ROOT holds beyond.
+moved() {
+  join -a 1 ${2:+-a 2} -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$1" | sed 's/ (= / /; s/)$//' | sort) \
+    <(installed "${2:-}") |
+    awk -v where="${2:+in the root}" '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (" (where ? where : "here") ")" }'
+}
 declared() {
   { field Build-Depends packaging/build-depends | tr ', ' '\n\n'; cmake -D PRINT=build-depends -P cmake/programs.cmake; } |
     awk 'NF && !seen[$0]++'
 }
 [[ ${1:-} != --declared ]] || { declared; exit; }
-[[ ${1:-} != --field ]] || { field "$2" "$3"; exit; }
+[[ ${1:-} != --moved ]] || { moved "$2"; exit; }
 sources=()
 [[ ${1:-} != --sources ]] || { sources=(--sources "$(realpath "$2")"); shift 2; }
 version=${1:-}
-
 if [[ -n $version ]]; then
   out=$PWD/build/rebuild/$version
-  buildinfo=$PWD/releases/$version/argtrace-$version.buildinfo
-  grep -q '^Build-Depends:' "$buildinfo" 2>/dev/null ||
-    fail "$buildinfo lists no Build-Depends: a record before 1.2.0 is rebuilt by 7eb28ed's packaging/rebuild.sh"
+  record=$PWD/releases/$version/argtrace-$version.buildinfo
+  grep -q '^Build-Depends:' "$record" 2>/dev/null ||
+    fail "$record lists no Build-Depends: a record before 1.2.0 is rebuilt by 7eb28ed's packaging/rebuild.sh"
   commit=$(cat "releases/$version/commit")
-  mapfile -t packages < <(field Installed-Build-Depends "$buildinfo" | sed 's/ (= /=/; s/)$//')
+  mapfile -t packages < <(field Installed-Build-Depends "$record" | sed 's/ (= /=/; s/)$//')
   variant=custom
 else
   out=$PWD/build/root/packages
@@ -36,18 +44,9 @@ else
   mapfile -t packages < <(declared)
   variant=essential
 fi
-
 root=$(mktemp -d /var/tmp/argtrace-root.XXXXXX)
 trap 'umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root"' EXIT
 setup/root.sh "${sources[@]}" bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
-if [[ -n $version ]]; then
-  echo "== the root's packages against the record"
-  moved=$(LC_ALL=C join -a 1 -a 2 -e none -o 0,1.2,2.2 <(field Installed-Build-Depends "$buildinfo" | versions) \
-            <(installed | versions) | awk '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (in the root)" }')
-  root_was="the root was exactly the recorded one"
-  [[ -z $moved ]] || { echo "$moved"; root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"; }
-fi
-
 mkdir "$root/src"
 git archive "$commit" | tar -x -C "$root/src"
 "$root/src/setup/later-debian.sh"  # by the commit's checksums
@@ -63,35 +62,31 @@ rm -rf "$out"
 mkdir -p "${out%/*}"
 cp -a "$root/src/build/package/packages" "$out"
 cd "$out"
-release=$(echo argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
-
-if [[ -n $version ]]; then
-  echo "== every file of release $version against its record"
-  sums=$(field Checksums-Sha256 "$buildinfo" | awk '{ print $1 "  " $3 }')
-  differ=$( { sha256sum --strict -c - <<<"$sums" 2>&1 || true
-              cut -d' ' -f3 <<<"$sums" | LC_ALL=C sort | LC_ALL=C comm -13 - <(LC_ALL=C ls) | sed 's/$/: not in the record/'
-            } | sed -n 's/: FAILED open or read$/: missing/p; s/: FAILED$/: differs/p; /: not in/p')
-  cp "$buildinfo" .
-  [[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ"); $root_was"
-  echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
-  exit 0
-fi
 # The record, in the manner of Debian's .buildinfo.
+release=$(ls argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
 epoch=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
-files=(*)
 {
-  echo "Format: 1.0"
-  echo "Source: argtrace"
-  echo "Version: $release"
-  echo "Build-Architecture: $(dpkg --print-architecture)"
-  echo "Build-Date: $(date -u -R -d "@$epoch")"
-  echo "Build-Depends: $(IFS=,; echo "${packages[*]}" | sed 's/,/, /g')"
+  printf 'Format: 1.0\nSource: argtrace\nVersion: %s\nBuild-Architecture: %s\nBuild-Date: %s\n' \
+    "$release" "$(dpkg --print-architecture)" "$(date -u -R -d "@$epoch")"
+  echo "Build-Depends: $(printf '%s, ' "${packages[@]}" | sed 's/, $//')"
   echo "Installed-Build-Depends:"
-  installed | sed 's/^/ /; $!s/$/,/'
+  installed "$root" | sed 's/ \(.*\)/ (= \1)/; s/^/ /; $!s/$/,/'
   echo "Fetched-Sha256:"
   sed 's/^/ /' "$root/src/setup/later-debian.sha256"
   echo "Checksums-Sha256:"
-  for file in "${files[@]}"; do echo " $(sha256sum "$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"; done
+  sha256sum -- * | while read -r sum file; do echo " $sum $(stat -c %s "$file") $file"; done
 } >"$root/buildinfo"
-mv "$root/buildinfo" "argtrace-$release.buildinfo"
-echo "rebuild: the release of $commit and its record in $out"
+if [[ -z $version ]]; then
+  mv "$root/buildinfo" "argtrace-$release.buildinfo"
+  echo "rebuild: the release of $commit and its record in $out"
+  exit 0
+fi
+moved=$(moved "$record" "$root")
+root_was="the root was exactly the recorded one"
+[[ -z $moved ]] || { echo "$moved"; root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"; }
+differ=$(join -j 3 -a 1 -a 2 -e none -o 0,1.1,2.1 <(field Checksums-Sha256 "$record" | sort -k 3) \
+           <(field Checksums-Sha256 "$root/buildinfo" | sort -k 3) |
+         awk '$2 != $3 { print $1 ": " ($3 == "none" ? "missing" : $2 == "none" ? "not in the record" : "differs") }')
+cp "$record" .
+[[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ"); $root_was"
+echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
