@@ -70,7 +70,6 @@ for zip in argtrace-"$version"-windows-*.zip; do
   done
   echo "== $zip: its texts end their lines in CR LF, plain ASCII but the notices"
 done
-# The source archive as README.md's "Build from source" builds it.
 build_commands=$(sed -n '/^## Build from source/,/^## /s/^    \(cmake \|ctest \|DESTDIR=\)/\1/p' "$source_dir/README.md")
 started readme env -C "$work" bash -euc "${build_commands//VERSION/$version}"
 built readme "$passed"
@@ -88,7 +87,6 @@ blhc --all "$work/debian.log" || fail "blhc reports the build log (above)"
 echo "blhc: nothing to report"
 deb=$work/argtrace_${debian_version}_$(dpkg --print-architecture).deb
 [[ $(dpkg-deb --field "$deb" Depends) == *libc6* ]] || fail "$deb does not depend on libc6"
-# In the root: the READMEs' commands, the release's .deb, the Debian build's over it and back, removal.
 wait "${job[root]}" || fail "no Debian 12 root: $(tail -n 20 "$work/root.log")"
 printf 'APT::Get::Assume-Yes "true";\nDpkg::Use-Pty "false";\n' >"$root/etc/apt/apt.conf.d/check"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }

@@ -84,9 +84,7 @@ fi
 moved=$(moved "$record" "$root")
 root_was="the root was exactly the recorded one"
 [[ -z $moved ]] || { echo "$moved"; root_was="the root had $(wc -l <<<"$moved") of the recorded packages at other versions (above)"; }
-differ=$(join -j 3 -a 1 -a 2 -e none -o 0,1.1,2.1 <(field Checksums-Sha256 "$record" | sort -k 3) \
-           <(field Checksums-Sha256 "$root/buildinfo" | sort -k 3) |
-         awk '$2 != $3 { print $1 ": " ($3 == "none" ? "missing" : $2 == "none" ? "not in the record" : "differs") }')
 cp "$record" .
-[[ -z $differ ]] || fail "$version differs from its record: $(paste -sd ' ' <<<"$differ"); $root_was"
+diff <(field Checksums-Sha256 "$record" | sort -k 3) <(field Checksums-Sha256 "$root/buildinfo" | sort -k 3) ||
+  fail "$version differs from its record: the files above, as recorded (<) and as rebuilt (>); $root_was"
 echo "rebuild: $version rebuilt in $out, every file as recorded; $root_was"
