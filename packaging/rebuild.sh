@@ -62,7 +62,6 @@ rm -rf "$out"
 mkdir -p "${out%/*}"
 cp -a "$root/src/build/package/packages" "$out"
 cd "$out"
-# The record, in the manner of Debian's .buildinfo.
 release=$(ls argtrace-*.cdx.json) release=${release#argtrace-} release=${release%.cdx.json}
 epoch=$(dpkg-parsechangelog -l "$root/src/debian/changelog" -S Timestamp)
 {
