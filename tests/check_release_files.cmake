@@ -16,7 +16,7 @@ endforeach()
 list(SORT files)
 
 file(READ ${SOURCE}/README.md readme)
-string(REGEX MATCHALL "argtrace[-_][0-9A-Z][^ `|/\\\\]*" named "${readme}")
+string(REGEX MATCHALL "argtrace[-_][0-9A-Z][^ \n`|/\\\\]*" named "${readme}")
 list(REMOVE_DUPLICATES named)
 foreach(name IN LISTS named)
   if(NOT name MATCHES "^argtrace[-_]VERSION([-_.]|$)")
