@@ -28,8 +28,7 @@ foreach(line IN LISTS argtrace_lines)
   string(REGEX REPLACE " *[|] *" ";" argtrace_${name}_runners "${runners}")
   string(REGEX REPLACE ";.*" "" runner "${argtrace_${name}_runners}")
   list(APPEND print_programs "${name} ${debian} ${triple} ${runner}")
-  string(REGEX REPLACE "^-$" "" debian "${debian}")
-  string(REPLACE "," ";" argtrace_${name}_debian "${debian}")
+  string(REGEX MATCHALL "[a-z0-9]+" argtrace_${name}_debian "${debian}")
   string(REGEX REPLACE ",.*" "" debian "${debian}")  # whose musl it links
   # What builds it: its compiler's package, then its musl's.
   if(triple MATCHES "^(.*)-w64-mingw32$")
