@@ -37,3 +37,17 @@ foreach(folder result IN ZIP_LISTS folders results)
   add_custom_target(argtrace_${folder} ALL
                     COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/${folder} VERBATIM)
 endforeach()
+
+# release_packages: every program's packages; native_packages: this machine's (each with the source archive).
+function(argtrace_packages target folder)
+  list(TRANSFORM ARGN PREPEND argtrace_ OUTPUT_VARIABLE builds)
+  add_custom_target(${target}
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/release.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR} ${argtrace_version} ${release_epoch} ${CMAKE_BINARY_DIR}/${folder} ${ARGN}
+    DEPENDS ${builds}
+    VERBATIM)
+endfunction()
+argtrace_packages(release_packages packages ${argtrace_programs})
+if(argtrace_native)
+  argtrace_packages(native_packages native-packages ${argtrace_native})
+endif()

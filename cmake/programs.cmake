@@ -7,7 +7,6 @@ cmake_host_system_information(RESULT argtrace_host QUERY OS_PLATFORM)
 cmake_host_system_information(RESULT argtrace_suite QUERY DISTRIB_VERSION_CODENAME)  # Debian's: bookworm
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.txt argtrace_lines REGEX "^[^# ]")
 set(argtrace_programs)
-set(argtrace_native)
 set(print_later-debian ${argtrace_later_debian})
 foreach(line IN LISTS argtrace_lines)
   string(REGEX REPLACE " +" ";" fields "${line}")
