@@ -19,7 +19,7 @@ foreach(name IN LISTS argtrace_programs)
 endforeach()
 execute_process(${pipeline} RESULTS_VARIABLE results)
 
-set(argtrace_builds)  # the release programs built, each by target argtrace_NAME
+set(argtrace_builds "")  # the release programs built, each by target argtrace_NAME
 foreach(folder result IN ZIP_LISTS folders results)
   if(NOT result EQUAL 0)
     # Why it is not built: the first error's text, on one line; a target that needs it fails, saying so.
