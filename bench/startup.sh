@@ -7,9 +7,7 @@ set -euo pipefail
 
 runs=${ARGTRACE_BENCH_RUNS:-3000} out=$1 argtrace=$2
 mkdir -p "$out"
-pad() { # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
-  printf '%s%s' "$1" "$(head -c $(($2 - ${#1})) /dev/zero | tr '\0' -)"
-}
+pad() { printf '%-*s' "$2" "$1" | tr ' ' -; }  # PREFIX LENGTH: PREFIX followed by '-' up to LENGTH bytes
 
 # One row a run: its name, then its command. The first row is the floor; hyperfine times the empty
 # programs and the 31-byte run.

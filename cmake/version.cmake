@@ -6,12 +6,10 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_top LIMIT_COUNT 1)
 string(REGEX MATCH "^argtrace ([^ ]+) \\((.+)\\)$" _ "${news_top}")
 set(news_day ${CMAKE_MATCH_2})
 set(argtrace_version ${PROJECT_VERSION})
-set(argtrace_released ON)
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "NEWS starts '${news_top}', not 'argtrace ${PROJECT_VERSION} (YYYY-MM-DD)' nor \
 'argtrace ${PROJECT_VERSION} (not yet released)'")
 elseif(news_day STREQUAL "not yet released")
-  set(argtrace_released OFF)
   string(APPEND argtrace_version ~dev)
 endif()
 
@@ -31,6 +29,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${changelog_file}: cannot read the date '${changelog_date}'")
 endif()
 list(POP_FRONT release release_epoch release_date release_day)  # release_date: the man page's
-if(argtrace_released AND ARGTRACE_DEVELOPER_MODE AND NOT news_day STREQUAL release_day)
+if(ARGTRACE_DEVELOPER_MODE AND argtrace_version STREQUAL PROJECT_VERSION  # released
+   AND NOT news_day STREQUAL release_day)
   message(FATAL_ERROR "NEWS dates ${PROJECT_VERSION} ${news_day}, ${changelog_file} ${release_day}")
 endif()
