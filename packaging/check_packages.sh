@@ -110,6 +110,8 @@ for text in "$docs/README" "$source_dir/README.md"; do
   readme_commands "$text" 'tar \|cp \|export \|man \|rm '
 done
 release_deb=$dir/argtrace_${version}_$(dpkg --print-architecture).deb
+[[ $(dpkg-deb --field "$release_deb" Version) == "$version" ]] ||
+  fail "${release_deb##*/} is version $(dpkg-deb --field "$release_deb" Version), not the release's $version, which no Debian revision is"
 readme_commands "$source_dir/README.md" "sudo apt install " "${release_deb##*/}"
 in_root sh -c 'command -v argtrace' >/dev/null || fail "argtrace is not on PATH after installing"
 man_page "$root$(in_root man -w argtrace)"
