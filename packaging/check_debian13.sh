@@ -14,7 +14,7 @@ exec 9>/run/lock/argtrace-debian13.lock
 flock 9
 if [[ $(cat "$root/.argtrace-include" 2>/dev/null) != "${packages[*]}" ]]; then
   rm -rf "$root"
-  "$source_dir/setup/root.sh" trixie "$root" essential "${packages[@]}" || fail "no Debian 13 root (above)"
+  "$source_dir/setup/root.sh" trixie "$root" essential "${packages[@]}" || { rm -f "$root.lock"; fail "no Debian 13 root (above)"; }
   echo "${packages[*]}" >"$root/.argtrace-include"
 fi
 work=$(mktemp -d "$root/tmp/check.XXXXXX")

@@ -14,10 +14,9 @@ started() {  # NAME COMMAND...: COMMAND in the background, into $work/NAME.log
   "${@:2}" >"$work/$1.log" 2>&1 &
   job[$1]=$!
 }
-# The root is removed once its maker lets go of the lock: mmdebstrap unmounts after a signal.
 root=$(mktemp -d /var/tmp/argtrace-packages.XXXXXX)
-started root flock "$work/root.lock" "$source_dir/setup/root.sh" bookworm "$root" apt man-db
-trap 'wait; flock "$work/root.lock" true; rm -rf --one-file-system "$root" "$work"' EXIT
+started root "$source_dir/setup/root.sh" bookworm "$root" apt man-db
+trap 'wait; "$source_dir/setup/root.sh" --remove "$root"; rm -rf "$work"' EXIT
 cd "$dir"
 version=$(echo argtrace-*.cdx.json) version=${version#argtrace-} version=${version%.cdx.json}
 src=$work/argtrace-$version

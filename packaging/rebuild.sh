@@ -45,9 +45,8 @@ else
   variant=essential
 fi
 root=$(mktemp -d /var/tmp/argtrace-root.XXXXXX)
-# Removed once the root's maker lets go of the lock: mmdebstrap, stopped, unmounts first.
-trap 'flock "$root.lock" true; umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root" "$root.lock"' EXIT
-flock "$root.lock" setup/root.sh "${sources[@]}" bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
+trap 'setup/root.sh --remove "$root"' EXIT
+setup/root.sh "${sources[@]}" bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
 mkdir "$root/src"
 git archive "$commit" | tar -x -C "$root/src"
 "$root/src/setup/later-debian.sh"  # by the commit's checksums

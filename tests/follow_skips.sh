@@ -10,9 +10,8 @@ suite=$1
 shift
 fail() { echo "follow_skips: FAILED: $*" >&2; exit 1; }
 root=$(mktemp -d /var/tmp/argtrace-newcomer.XXXXXX)
-# Removed once the root's maker lets go of the lock: mmdebstrap, stopped, unmounts first.
-trap 'flock "$root.lock" true; umount "$root/proc" 2>/dev/null || true; rm -rf --one-file-system "$root" "$root.lock"' EXIT
-flock "$root.lock" "$source_dir/setup/root.sh" "$suite" "$root" apt >/dev/null
+trap '"$source_dir/setup/root.sh" --remove "$root"' EXIT
+"$source_dir/setup/root.sh" "$suite" "$root" apt >/dev/null
 mount -t proc proc "$root/proc"
 cp /etc/resolv.conf "$root/etc/"
 echo 'APT::Get::Assume-Yes "true";' >"$root/etc/apt/apt.conf.d/90yes"
