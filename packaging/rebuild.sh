@@ -8,6 +8,7 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
+top=$PWD  # the exit trap runs wherever the script has gone
 fail() { echo "rebuild: FAILED: $*" >&2; exit 1; }
 field() {  # NAME FILE: the values of the field NAME of FILE, one a line
   awk -v name="$1:" '/^[^ ]/ { f = $1 } f == name && sub(/^ /, "") { sub(/,$/, ""); print }' "$2"
@@ -45,7 +46,7 @@ else
   variant=essential
 fi
 root=$(mktemp -d /var/tmp/argtrace-root.XXXXXX)
-trap 'setup/root.sh --remove "$root"' EXIT
+trap '"$top/setup/root.sh" --remove "$root"' EXIT
 setup/root.sh "${sources[@]}" bookworm "$root" $variant "${packages[@]}" || fail "no root of those packages (above)"
 mkdir "$root/src"
 git archive "$commit" | tar -x -C "$root/src"
