@@ -8,6 +8,7 @@ cmake_host_system_information(RESULT argtrace_suite QUERY DISTRIB_VERSION_CODENA
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.txt argtrace_lines REGEX "^[^# ]")
 set(argtrace_programs)
 set(print_later-debian ${argtrace_later_debian})
+set(print_build-depends cmake ninja-build g++ zip dpkg-dev)  # and each program's compiler and musl, below
 foreach(line IN LISTS argtrace_lines)
   string(REGEX REPLACE " +" ";" fields "${line}")
   list(POP_FRONT fields name debian triple musl needs)

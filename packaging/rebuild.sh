@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --declared | --moved BUILDINFO   (needs root, git, cmake, dpkg-dev)
+# Usage: packaging/rebuild.sh [--sources FILE] [VERSION] | --moved BUILDINFO   (needs root, git, cmake, dpkg-dev)
 # Builds a release in a fresh Debian 12 root of its build's packages alone, and its record: without
-# VERSION the work tree's commit, from the declared packages (--declared prints them) as offered now,
-# into build/root/packages/ (RELEASING.md); with VERSION releases/VERSION from its record, into
-# build/rebuild/VERSION/ beside it, failing on any file not as recorded. --sources: apt sources in place
-# of this machine's. --moved: the packages BUILDINFO records that this machine lacks or has otherwise.
+# VERSION the work tree's commit, from the declared packages (PRINT=build-depends of cmake/programs.cmake)
+# as offered now, into build/root/packages/ (RELEASING.md); with VERSION releases/VERSION from its record,
+# into build/rebuild/VERSION/ beside it, failing on any file not as recorded. --sources: apt sources in
+# place of this machine's. --moved: the packages BUILDINFO records that this machine lacks or has otherwise.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
@@ -22,11 +22,6 @@ moved() {
     <(installed "${2:-}") |
     awk -v where="${2:+in the root}" '$2 != $3 { print "moved: " $1 " " $2 " (recorded), " $3 " (" (where ? where : "here") ")" }'
 }
-declared() {
-  { field Build-Depends packaging/build-depends | tr ', ' '\n\n'; cmake -D PRINT=build-depends -P cmake/programs.cmake; } |
-    awk 'NF && !seen[$0]++'
-}
-[[ ${1:-} != --declared ]] || { declared; exit; }
 [[ ${1:-} != --moved ]] || { moved "$2"; exit; }
 sources=()
 [[ ${1:-} != --sources ]] || { sources=(--sources "$(realpath "$2")"); shift 2; }
@@ -42,7 +37,7 @@ if [[ -n $version ]]; then
 else
   out=$PWD/build/root/packages
   commit=$(git rev-parse HEAD)
-  mapfile -t packages < <(declared)
+  mapfile -t packages < <(cmake -D PRINT=build-depends -P cmake/programs.cmake)
   variant=essential
 fi
 root=$(mktemp -d /var/tmp/argtrace-root.XXXXXX)
