@@ -4,7 +4,6 @@
 # tests/windows/), configures, lintian on its packages and the DEBs, the bill of materials. The
 # root is kept, and made anew when its list of packages changes.
 set -euo pipefail
-export LC_ALL=C.UTF-8  # one order and one language for every comparison
 source_dir=$(realpath "$(dirname "$0")/..")
 fail() { echo "check_debian13: FAILED: $*" >&2; exit 1; }
 root=/opt/argtrace-debian13

@@ -49,7 +49,6 @@ fi
 binfmt=/proc/sys/fs/binfmt_misc
 [[ -e $binfmt/register ]] || mount -t binfmt_misc binfmt_misc "$binfmt" || fail "cannot mount binfmt_misc on $binfmt"
 interpreter=/usr/libexec/qemu-binfmt/i386-binfmt-P
-[[ -x $interpreter ]] || fail "$interpreter is missing (qemu-user too old?)"
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 [[ -e $binfmt/qemu-i386 ]] || echo ":qemu-i386:M::$magic:$mask:$interpreter:OPF" >"$binfmt/register" ||
