@@ -21,7 +21,7 @@ log=$root/step.log
 in_root() {
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive CTEST_OUTPUT_ON_FAILURE=1 bash -euo pipefail -c "cd /src && $1" >"$log" 2>&1 ||
-    fail "$1: $(grep -A 20 -m 3 -F '***Failed' "$log")
+    fail "$1: $(grep -A 40 -m 3 -F '***Failed' "$log")
 $(tail -n 30 "$log")"
 }
 skips=""
