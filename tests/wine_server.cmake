@@ -18,8 +18,8 @@ if(ACTION STREQUAL "start")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "wineserver -p failed: ${rc}")
   endif()
-  execute_process(COMMAND ${WINE} wineboot -i OUTPUT_FILE ${log}.boot ERROR_FILE ${log}.boot
-                  RESULT_VARIABLE rc)
+  execute_process(COMMAND ${SETARCH} --addr-no-randomize ${WINE} wineboot -i
+                  OUTPUT_FILE ${log}.boot ERROR_FILE ${log}.boot RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     file(READ ${log}.boot boot)
     message(FATAL_ERROR "wineboot failed: ${rc}\n${boot}")
