@@ -19,8 +19,10 @@ mkdir "$root/src"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$root/src" -xf -
 log=$root/step.log
 in_root() {
+  # CI's parallel tests too: a newcomer's run is the same tests, one after another.
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-    DEBIAN_FRONTEND=noninteractive CTEST_OUTPUT_ON_FAILURE=1 bash -euo pipefail -c "cd /src && $1" >"$log" 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive CTEST_OUTPUT_ON_FAILURE=1 CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-1}" \
+    bash -euo pipefail -c "cd /src && $1" >"$log" 2>&1 ||
     fail "$1: $(grep -A 40 -m 3 -F '***Failed' "$log")
 $(tail -n 30 "$log")"
 }
